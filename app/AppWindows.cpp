@@ -1,0 +1,51 @@
+#include "AppWindows.h"
+
+#include "FormShow.h"
+#include "Fonts.h"
+#include "Unit1.h"
+#include "UnitDolg.h"
+#include "UnitEdit.h"
+#include "UnitGrafic.h"
+#include "UnitPodwerd.h"
+#include "UnitZastavka.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QStyleFactory>
+#include <QTranslator>
+
+AppWindows::AppWindows(SubscriberStore& store) {
+    Zastavka = std::make_unique<TZastavka>();
+    Form1 = std::make_unique<TForm1>(store);
+    Editi = new TEditi(*Form1, Form1.get());
+    Dolg = new TDolg(*Form1, Form1.get());
+    Grafic = new TGrafic(*Form1, Form1.get());
+    Podwerd = new TPodwerd(Form1.get());
+    Editi->move(335, 200);
+    Dolg->move(321, 186);
+    Grafic->move(233, 178);
+    Podwerd->move(337, 313);
+    Zastavka->setMainWindow(Form1.get());
+    Form1->attach({Zastavka.get(), Editi, Dolg, Grafic, Podwerd});
+}
+
+AppWindows::~AppWindows() {
+    // The main window owns the dialogs; the splash refers to the main window.
+    Zastavka->setMainWindow(nullptr);
+    Form1.reset();
+}
+
+void AppWindows::start() { showForm(Zastavka.get()); }
+
+void setUpApplication() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("telstation"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Телефонная станция"));
+    Fonts::install();
+    QApplication::setFont(Fonts::design());
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}

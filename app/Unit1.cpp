@@ -1,0 +1,327 @@
+#include "Unit1.h"
+
+#include "ButtonPictures.h"
+#include "DesignPictures.h"
+#include "DragSource.h"
+#include "Errors.h"
+#include "FileDialogs.h"
+#include "FileSystem.h"
+#include "FormShow.h"
+#include "Fonts.h"
+#include "Guard.h"
+#include "MessageBox.h"
+#include "Panel.h"
+#include "SubscriberStore.h"
+#include "Text.h"
+#include "UnitDolg.h"
+#include "UnitEdit.h"
+#include "UnitGrafic.h"
+#include "UnitPodwerd.h"
+#include "UnitZastavka.h"
+#include "ui_Unit1.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+namespace {
+// The design colour of the main window and its panels: red 240, green 251, blue 255.
+const QColor kDesignColour(240, 251, 255);
+} // namespace
+
+TForm1::TForm1(SubscriberStore& store, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()), store_(store) {
+    ui_->setupUi(this);
+    setFont(Fonts::design());
+    setWindowIcon(DesignPictures::appIcon());
+    move(164, 77);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kDesignColour);
+    setPalette(pal);
+    ui_->ClientArea->setAutoFillBackground(true);
+    for (Panel* p : {ui_->Panel1, ui_->Panel3, ui_->Panel4, ui_->Panel5})
+        p->setPalette(pal);
+    ui_->Panel4->setCaption(QStringLiteral("Panel4"));
+    ui_->Panel5->setCaption(QStringLiteral("Panel5"));
+    for (Panel* p : {ui_->Panel3, ui_->Panel4, ui_->Panel5})
+        p->setAutomaticDrag(true);
+
+    // The client area below the menu bar holds every control at its designed place.
+    ui_->ClientArea->setMinimumSize(730, 530);
+    ui_->MainMenu1->setMinimumHeight(ui_->MainMenu1->sizeHint().height());
+    resize(730, 530 + ui_->MainMenu1->sizeHint().height());
+
+    StringGrid* grid = ui_->StringGrid1;
+    grid->setRowCount(2);
+
+    ui_->Image1->setPicture(DesignPictures::start());
+    ui_->Image2->setPicture(DesignPictures::find());
+    ui_->Image3->setPicture(DesignPictures::lookup());
+    ui_->Image4->setPicture(DesignPictures::chart());
+    ui_->Image5->setPicture(DesignPictures::debtors());
+    ButtonPictures::attach(ui_->Image1, ButtonPictures::kStart);
+    ButtonPictures::attach(ui_->Image2, ButtonPictures::kFind);
+    ButtonPictures::attach(ui_->Image3, ButtonPictures::kLookup);
+    ButtonPictures::attach(ui_->Image4, ButtonPictures::kChart);
+    ButtonPictures::attach(ui_->Image5, ButtonPictures::kDebtors);
+
+    ui_->ClientArea->setMouseTracking(true);
+    ui_->ClientArea->setAcceptDrops(true);
+    ui_->ClientArea->installEventFilter(this);
+
+    buildPopupMenus();
+    connectCommands();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::attach(const Windows& windows) { w_ = windows; }
+
+StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
+
+void TForm1::buildPopupMenus() {
+    auto item = [this](QMenu* menu, const char* name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu* n13 = popupMenu1_->addMenu(QStringLiteral("Файл"));
+    n13->setObjectName(QStringLiteral("N13"));
+    item(n13, "N14", QStringLiteral("Загрузить"));
+    item(n13, "N15", QStringLiteral("Выгрузить"));
+    QMenu* n16 = popupMenu1_->addMenu(QStringLiteral("Редактирование"));
+    n16->setObjectName(QStringLiteral("N16"));
+    item(n16, "N17", QStringLiteral("Добавить абонента"));
+    item(n16, "N18", QStringLiteral("Редактировать абонента"));
+    item(n16, "N19", QStringLiteral("Удалить Абонента"));
+    item(popupMenu1_, "N20", QStringLiteral("Абоненты должники"));
+    item(popupMenu1_, "N21", QStringLiteral("Справка по абоненту"));
+
+    popupMenu2_ = new QMenu(this);
+    popupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
+    item(popupMenu2_, "N22", QStringLiteral("Добавить"));
+    item(popupMenu2_, "N24", QStringLiteral("Редактировать"));
+    item(popupMenu2_, "N23", QStringLiteral("Удалить"));
+    item(popupMenu2_, "N25", QStringLiteral("Справка по абонету"));
+    ui_->StringGrid1->setPopupMenu(popupMenu2_);
+}
+
+void TForm1::connectCommands() {
+    auto on = [this](const char* name, void (TForm1::*action)()) {
+        QAction* a = findChild<QAction*>(QString::fromLatin1(name));
+        Q_ASSERT(a);
+        connect(a, &QAction::triggered, this, guard(this, action));
+    };
+    for (const char* n : {"N6", "N17", "N22", "ToolButton1"})
+        on(n, &TForm1::newSubscriber);
+    for (const char* n : {"N7", "N18", "N24", "ToolButton2"})
+        on(n, &TForm1::editSubscriber);
+    for (const char* n : {"N8", "N19", "ToolButton3"})
+        on(n, &TForm1::deleteSubscriber);
+    on("N23", &TForm1::deleteAfterReload);
+    for (const char* n : {"N12", "N20", "ToolButton5"})
+        on(n, &TForm1::showDebtors);
+    for (const char* n : {"N11", "N21", "ToolButton6"})
+        on(n, &TForm1::showLookupPanel);
+    on("ToolButton11", &TForm1::showChart);
+    for (const char* n : {"N3", "N14", "ToolButton8", "ToolButton9"})
+        on(n, &TForm1::load);
+    for (const char* n : {"N2", "N15"})
+        on(n, &TForm1::exportList);
+    for (const char* n : {"N4", "ToolButton10"})
+        on(n, &TForm1::exitProgram);
+
+    connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TForm1::Image1Click));
+    connect(ui_->Image3, &PictureImage::clicked, this, guard(this, &TForm1::showLookupPanel));
+    connect(ui_->Image4, &PictureImage::clicked, this, guard(this, &TForm1::showChart));
+    connect(ui_->Image5, &PictureImage::clicked, this, guard(this, &TForm1::showDebtors));
+    connect(ui_->StringGrid1, &StringGrid::cellSelecting, this,
+            guard(this, &TForm1::StringGrid1SelectCell));
+    connect(ui_->Panel1, &Panel::freeAreaMouseMoved, this, guard(this, &TForm1::Panel1MouseMove));
+}
+
+void TForm1::Show() { showForm(this); }
+
+void TForm1::FormShow() {
+    StringGrid& grid = *ui_->StringGrid1;
+    grid.setCells(0, 0, QStringLiteral("Телефон абонента"));
+    grid.setColWidth(0, 120);
+    // The first letter of this heading is a Latin C.
+    grid.setCells(1, 0, QStringLiteral("Cумма за МТР"));
+    grid.setColWidth(1, 120);
+    grid.setCells(2, 0, QStringLiteral("Остаток"));
+    grid.setColWidth(2, 120);
+    Sagruska(2);
+    setMainMenuVisible(false);
+    ui_->Panel1->show();
+    coverAligned_ = true;
+    alignCover();
+}
+
+void TForm1::setMainMenuVisible(bool visible) {
+    for (QMenu* m : {ui_->N1, ui_->N5, ui_->N26, ui_->N9})
+        m->menuAction()->setVisible(visible);
+}
+
+void TForm1::alignCover() {
+    if (coverAligned_)
+        ui_->Panel1->setGeometry(ui_->ClientArea->rect());
+}
+
+void TForm1::Image1Click() {
+    setMainMenuVisible(true);
+    ui_->Panel1->hide();
+}
+
+void TForm1::StringGrid1SelectCell(int col, int row) {
+    SelCol = col;
+    SelRow = row;
+    SelZap = row - 1;
+}
+
+void TForm1::FormClose() {
+    if (w_.Zastavka)
+        w_.Zastavka->close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    bool closed = false;
+    guarded(this, [&] {
+        FormClose();
+        closed = true;
+    });
+    if (closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    popupMenu1_->popup(event->globalPos());
+    event->accept();
+}
+
+void TForm1::FormMouseMove() {
+    ui_->StringGrid1->setDragMode(StringGrid::DragMode::Manual);
+    ButtonPictures::restore(ui_->Image3, ButtonPictures::kLookup);
+    ButtonPictures::restore(ui_->Image4, ButtonPictures::kChart);
+    ButtonPictures::restore(ui_->Image5, ButtonPictures::kDebtors);
+}
+
+void TForm1::Panel1MouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPictures::kStart); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != ui_->ClientArea)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        alignCover();
+        break;
+    case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (isFreeAreaMove(ui_->ClientArea, me->position().toPoint()))
+            guarded(this, [this] { FormMouseMove(); });
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Store operations: the fields come from the subscriber dialog, the rows go to the grid.
+
+void TForm1::Sagruska(int mode) {
+    if (mode == 1) {
+        const QString path = FileDialogs::open(this);
+        if (!path.isEmpty())
+            store_.bindPicked(path.toStdString());
+        return;
+    }
+    if (mode != 2)
+        return;
+    if (store_.load(ui_->StringGrid1->cells()) == SubscriberStore::LoadResult::NoDataFile)
+        MessageBox::information(this,
+                                QStringLiteral("Файла данных не существует добавьте первого абонента"));
+}
+
+void TForm1::Raschet() { store_.Raschet(ui_->StringGrid1->cells()); }
+
+int TForm1::Podchet(std::string_view aktivnost) {
+    return store_.Podchet(aktivnost, ui_->StringGrid1->cells());
+}
+
+void TForm1::SAve(int mode) {
+    if (mode == 2) {
+        store_.createDataFile(*w_.Editi);
+        return;
+    }
+    if (mode != 1)
+        return;
+    const QString path = FileDialogs::save(this);
+    if (path.isEmpty())
+        return;
+    store_.exportTable(path.toStdString());
+}
+
+void TForm1::Addsapis() { store_.Addsapis(*w_.Editi); }
+
+void TForm1::PoiskSapis(long long position) { store_.PoiskSapis(position, *w_.Editi); }
+
+void TForm1::EditSapis() { store_.EditSapis(*w_.Editi); }
+
+void TForm1::writeBackSwitchedOff() { store_.writeBackSwitchedOff(); }
+
+void TForm1::releaseDataFile() { store_.releaseDataFile(); }
+
+bool TForm1::dataFileExists() const { return fileSystem().fileExists(kDataFileName); }
+
+const CellTable& TForm1::mainGrid() const { return ui_->StringGrid1->cells(); }
+
+const std::vector<std::string>& TForm1::AktivSpisok() const { return store_.AktivSpisok; }
+
+void TForm1::DeleteSapis() {
+    store_.DeleteSapis(SelZap, [this] { return w_.Podwerd->ask(); });
+}
+
+// Command actions.
+
+void TForm1::newSubscriber() {
+    w_.Editi->setWindowTitle(TEditi::kCaptionNew);
+    showModalForm(w_.Editi);
+}
+
+void TForm1::editSubscriber() {
+    w_.Editi->setWindowTitle(TEditi::kCaptionEdit);
+    showModalForm(w_.Editi);
+}
+
+void TForm1::deleteSubscriber() {
+    DeleteSapis();
+    Sagruska(2);
+}
+
+void TForm1::deleteAfterReload() {
+    Sagruska(2);
+    DeleteSapis();
+    Sagruska(2);
+}
+
+void TForm1::showDebtors() { showModalForm(w_.Dolg); }
+
+void TForm1::showLookupPanel() { ui_->Panel2->show(); }
+
+void TForm1::showChart() { showForm(w_.Grafic); }
+
+void TForm1::load() { Sagruska(1); }
+
+void TForm1::exportList() { SAve(1); }
+
+void TForm1::exitProgram() { close(); }

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "MainOps.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class SubscriberStore;
+class StringGrid;
+class QMenu;
+class TZastavka;
+class TEditi;
+class TDolg;
+class TGrafic;
+class TPodwerd;
+namespace Ui {
+class TForm1;
+}
+
+// The main window: the grid of subscribers with their balances, the menus, tool bars and
+// shortcut buttons, the phone lookup panel and the cover shown at start.
+class TForm1 : public QMainWindow, public MainOps {
+    Q_OBJECT
+public:
+    explicit TForm1(SubscriberStore& store, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    struct Windows {
+        TZastavka* Zastavka;
+        TEditi* Editi;
+        TDolg* Dolg;
+        TGrafic* Grafic;
+        TPodwerd* Podwerd;
+    };
+    void attach(const Windows& windows);
+
+    // The cell the grid last reported as selected, and the record position it shows.
+    int SelCol = 0;
+    int SelRow = 0;
+    int SelZap = 0;
+
+    // Shows the window; its show sequence runs first.
+    void Show();
+
+    // Handlers.
+    void FormShow();
+    void FormClose();
+    void Image1Click();
+    void StringGrid1SelectCell(int col, int row);
+    void FormMouseMove();
+    void Panel1MouseMove();
+
+    // MainOps
+    void Sagruska(int mode) override;
+    void Raschet() override;
+    int Podchet(std::string_view aktivnost) override;
+    void SAve(int mode) override;
+    void Addsapis() override;
+    void PoiskSapis(long long position) override;
+    void EditSapis() override;
+    void writeBackSwitchedOff() override;
+    void releaseDataFile() override;
+    bool dataFileExists() const override;
+    int selectedPosition() const override { return SelZap; }
+    const CellTable& mainGrid() const override;
+    const std::vector<std::string>& AktivSpisok() const override;
+
+    void DeleteSapis();
+
+    // Command actions; each command source runs one of them.
+    void newSubscriber();
+    void editSubscriber();
+    void deleteSubscriber();
+    void deleteAfterReload();
+    void showDebtors();
+    void showLookupPanel();
+    void showChart();
+    void load();
+    void exportList();
+    void exitProgram();
+
+    Ui::TForm1* ui() const { return ui_.get(); }
+    StringGrid* grid() const;
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* PopupMenu2() const { return popupMenu2_; }
+    bool coverAligned() const { return coverAligned_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPopupMenus();
+    void connectCommands();
+    void setMainMenuVisible(bool visible);
+    void alignCover();
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    SubscriberStore& store_;
+    Windows w_{};
+    QMenu* popupMenu1_ = nullptr;
+    QMenu* popupMenu2_ = nullptr;
+    bool coverAligned_ = false;
+};

@@ -1,0 +1,57 @@
+#include "UnitZastavka.h"
+
+#include "Guard.h"
+#include "Unit1.h"
+#include "ui_UnitZastavka.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include <exception>
+
+TZastavka::TZastavka(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      ui_(std::make_unique<Ui::TZastavka>()) {
+    ui_->setupUi(this);
+    move(223, 135);
+    setFixedSize(574, 437);
+    connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TZastavka::Image1Click));
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, guard(this, &TZastavka::Timer1Timer));
+    Timer1.start();
+}
+
+TZastavka::~TZastavka() = default;
+
+void TZastavka::FormShow() { Kadr = 0; }
+
+void TZastavka::Timer1Timer() {
+    ++Kadr;
+    const QString frame = QStringLiteral("Image1/%1.bmp").arg(Kadr);
+    try {
+        ui_->Image1->loadFromFile(frame);
+    } catch (const std::exception& e) {
+        // One report is enough; the animation goes on with the picture it has.
+        if (!frameErrorReported_) {
+            frameErrorReported_ = true;
+            MessageBox::error(this, fromCp(e.what()));
+        }
+    }
+    if (Kadr >= kFrames)
+        switchToMainWindow();
+}
+
+void TZastavka::Image1Click() { switchToMainWindow(); }
+
+void TZastavka::switchToMainWindow() {
+    // No tick may arrive while the main window is being shown.
+    Timer1.stop();
+    if (form1_)
+        form1_->Show();
+    hide();
+}
+
+void TZastavka::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class TForm1;
+namespace Ui {
+class TZastavka;
+}
+
+// The splash window: plays the title animation, frame by frame from the folder "Image1", then
+// shows the main window. It is the program's main form: the program ends when it closes.
+class TZastavka : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFrames = 156;
+
+    explicit TZastavka(QWidget* parent = nullptr);
+    ~TZastavka() override;
+
+    void setMainWindow(TForm1* form1) { form1_ = form1; }
+
+    // Number of the frame last asked for.
+    int Kadr = 0;
+    QTimer Timer1;
+
+    void FormShow();
+    void Timer1Timer();
+    void Image1Click();
+
+    Ui::TZastavka* ui() const { return ui_.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void switchToMainWindow();
+
+    std::unique_ptr<Ui::TZastavka> ui_;
+    TForm1* form1_ = nullptr;
+    bool frameErrorReported_ = false;
+};

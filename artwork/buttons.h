@@ -1,0 +1,38 @@
+// The image buttons: glossy rounded buttons with a Russian label, in three states.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace artwork {
+
+class OutputFolder;
+
+enum class ButtonState { Normal, Hover, Pressed };
+
+struct ButtonColours {
+    QColor top;    // body gradient, top edge
+    QColor middle; // body gradient, where the gloss ends
+    QColor bottom; // body gradient, bottom edge
+    QColor border;
+    QColor glow; // hover light
+    QColor text;
+    QColor textRelief; // one-pixel relief under the label
+    QColor host;       // background the button sits on (shows in the rounded corners)
+};
+
+ButtonColours lightBlueButton();
+ButtonColours greenButton();
+ButtonColours yellowButton();
+ButtonColours orangeButton();
+
+QImage renderButton(QSize size, const QString& label, const ButtonColours& colours,
+                    ButtonState state);
+
+// image/buttonNN.jpg (the three pictures of every image button) and design/*.jpg (the
+// pictures the windows are built with).
+void writeButtons(const OutputFolder& out);
+
+} // namespace artwork

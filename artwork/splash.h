@@ -1,0 +1,61 @@
+// The splash animation: the program's title coming to life over an operator's telephone
+// and its lines. 156 frames at ten frames a second; the last ones hold still.
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QString>
+#include <vector>
+
+class QPainter;
+
+namespace artwork {
+
+class OutputFolder;
+
+constexpr int SplashWidth = 574;
+constexpr int SplashHeight = 437;
+constexpr int SplashFrames = 156;
+// The final picture holds for this many frames, so it reads well before the main window opens.
+constexpr int SplashSteadyFrames = 20;
+
+class SplashAnimation {
+public:
+    SplashAnimation();
+
+    // Frame 1 to SplashFrames, RGB888.
+    QImage frame(int number) const;
+
+private:
+    struct Line {
+        QPolygonF wire; // from the telephone to the lamp
+        QPointF lamp;
+        QString number;
+        int start; // frame on which a call starts running along the wire
+    };
+    struct Letter {
+        QPainterPath outline;
+        int start; // frame on which the letter starts to appear
+    };
+
+    qreal dialTurn(int frame) const;
+    void paintLines(QPainter& p, int frame) const;
+    void paintTitle(QPainter& p, int frame) const;
+    void paintProgress(QPainter& p, int frame) const;
+
+    QImage background_;
+    QImage telephone_;
+    QImage titleGlow_;
+    QPointF telephoneAt_;
+    std::vector<Line> lines_;
+    std::vector<Letter> letters_;
+    QPainterPath title_;
+    QRectF titleBounds_;
+};
+
+// Image1/1.bmp ... Image1/156.bmp.
+void writeSplash(const OutputFolder& out);
+
+} // namespace artwork

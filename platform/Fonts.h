@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFont>
+
+// The windows are laid out for "MS Sans Serif" with an 11-pixel character height
+// (8 points at 96 pixels per inch). Sizes convert between points and pixels at 96 dpi so that
+// the layout stays the same whatever the screen reports.
+namespace Fonts {
+
+// Registers the faces the design uses, or metric-compatible stand-ins.
+void install();
+
+// "MS Sans Serif", 11 pixels.
+QFont design();
+
+int pixelsFromPoints(int points);
+int pointsFromPixels(int pixels);
+
+// The size of a font in points, as the appearance settings record it.
+int pointSize(const QFont& font);
+// Sets a size in points (kept as a pixel size at 96 dpi).
+void setPointSize(QFont& font, int points);
+
+} // namespace Fonts

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLineEdit>
+
+// An edit box for a number of up to eleven digits, any of which may be left blank. Unfilled
+// positions show "_" and read as blanks, so an untouched box reads as eleven blanks.
+class MaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr int kPositions = 11;
+
+    explicit MaskEdit(QWidget* parent = nullptr);
+
+    // The text with blank positions as spaces: always eleven characters.
+    QString maskText() const;
+    // Puts each digit of the text at its position and leaves the other positions blank; a
+    // shorter text is aligned to the right.
+    void setMaskText(const QString& text);
+};

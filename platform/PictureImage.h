@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+
+// An image control: shows a picture stretched over its bounds and reports mouse events the
+// classic way. A move is reported while the pointer is over it, or after a press until the
+// release wherever the pointer is; presses and releases of any button are reported; a left
+// click (press and release over the image) is reported before the release.
+// As a QAbstractButton it is announced to screen readers as a button that can be pressed.
+class PictureImage : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PictureImage(QWidget* parent = nullptr);
+
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return picture_; }
+    // The file the current picture came from; empty for a picture set in code.
+    const QString& pictureFile() const { return pictureFile_; }
+
+    // Replaces the picture with a file's, the decoder chosen by the file's extension.
+    // Throws AppError and keeps the old picture when the file cannot be loaded.
+    void loadFromFile(const QString& path);
+
+    QSize sizeHint() const override;
+
+signals:
+    void mouseMoved();
+    void mouseDown();
+    void mouseUp();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QImage picture_;
+    QString pictureFile_;
+    bool leftPressed_ = false;
+};
+
+// Loads a picture file: ".jpg" and ".jpeg" through libjpeg, anything else through Qt's readers.
+QImage loadPictureFile(const QString& path);

@@ -1,0 +1,46 @@
+#include "SpinEdit.h"
+
+#include "StrToInt.h"
+#include "Text.h"
+
+#include <QLineEdit>
+
+SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    setKeyboardTracking(true);
+    setAccelerated(true);
+    setValue(0);
+}
+
+QString SpinEdit::text() const { return lineEdit()->text(); }
+
+void SpinEdit::setText(const QString& text) { lineEdit()->setText(text); }
+
+std::int32_t SpinEdit::value() const {
+    return tryStrToInt(toCp(text())).value_or(0);
+}
+
+void SpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
+
+void SpinEdit::stepBy(int steps) {
+    const std::int64_t next = static_cast<std::int64_t>(value()) + steps;
+    if (next < INT32_MIN || next > INT32_MAX)
+        return;
+    setValue(static_cast<std::int32_t>(next));
+    lineEdit()->selectAll();
+}
+
+QValidator::State SpinEdit::validate(QString& input, int&) const {
+    // Digits, signs and the decimal comma may be typed; whether the text is an integer is
+    // decided when it is used.
+    for (const QChar c : input) {
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') &&
+            c != QLatin1Char('+') && c != QLatin1Char(','))
+            return QValidator::Invalid;
+    }
+    return QValidator::Acceptable;
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+    return StepUpEnabled | StepDownEnabled;
+}

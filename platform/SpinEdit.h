@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractSpinBox>
+
+#include <cstdint>
+
+// An integer box with up and down buttons, without bounds. Its text is what the operator typed
+// (digits, signs; it may be empty); the buttons step the value by one.
+class SpinEdit : public QAbstractSpinBox {
+    Q_OBJECT
+public:
+    explicit SpinEdit(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& text);
+
+    // The text's value, or 0 when it is not an integer.
+    std::int32_t value() const;
+    void setValue(std::int32_t value);
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+};

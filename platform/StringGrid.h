@@ -1,0 +1,105 @@
+#pragma once
+
+#include "CellTable.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <string>
+#include <vector>
+
+class QMenu;
+
+// The cells of a StringGrid, also reachable as a CellTable by the store. Row 0 is a fixed
+// heading row while the grid has one; cells hold Windows-1251 texts.
+class GridModel : public QAbstractTableModel, public CellTable {
+    Q_OBJECT
+public:
+    explicit GridModel(int cols, int rows, QObject* parent = nullptr);
+
+    // CellTable
+    int colCount() const override { return cols_; }
+    int rowCount() const override { return static_cast<int>(cells_.size()); }
+    void setRowCount(int rows) override;
+    const std::string& cell(int col, int row) const override;
+    void setCell(int col, int row, std::string_view text) override;
+
+    int fixedRows() const { return fixedRows_; }
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent) const override;
+    int columnCount(const QModelIndex& parent) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void scheduleRefresh();
+
+    int cols_;
+    int fixedRows_ = 1;
+    std::vector<std::vector<std::string>> cells_;
+    bool refreshPending_ = false;
+};
+
+// A grid of strings addressed as Cells[column, row]: row 0 holds the headings and stays fixed
+// until the row count is once set to 1 (a grid keeps at least one row that is not fixed, and
+// nothing raises its fixed row again). Cells are selected one at a time with a left click or
+// the arrow keys and cannot be typed into; a right click opens the context menu and moves
+// nothing.
+class StringGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+
+    GridModel& cells() { return *model_; }
+    const GridModel& cells() const { return *model_; }
+
+    QString Cells(int col, int row) const;
+    void setCells(int col, int row, const QString& text);
+
+    int RowCount() const { return model_->rowCount(); }
+    void setRowCount(int rows) { model_->setRowCount(rows); }
+    int FixedRows() const { return model_->fixedRows(); }
+    void setColWidth(int col, int width);
+    int colWidth(int col) const;
+
+    // The selected cell (column, row).
+    int Col() const;
+    int Row() const;
+
+    enum class DragMode { Manual, Automatic };
+    DragMode dragMode() const { return dragMode_; }
+    void setDragMode(DragMode mode) { dragMode_ = mode; }
+
+    // The class name a drag from this grid carries.
+    static constexpr const char* kDragClassName = "TStringGrid";
+
+    // The grid's own context menu.
+    void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+    // Selects a cell as the operator would, announcing it first.
+    void selectCell(int col, int row);
+
+signals:
+    // A cell is about to become the selected cell.
+    void cellSelecting(int col, int row);
+    // The operator selected a cell with the mouse or the keyboard.
+    void gridClicked();
+    void gridDoubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void moveTo(const QModelIndex& index);
+    void startDrag();
+
+    GridModel* model_;
+    QMenu* popupMenu_ = nullptr;
+    DragMode dragMode_ = DragMode::Manual;
+};

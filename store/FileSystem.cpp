@@ -1,0 +1,88 @@
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class PosixFileSystem final : public FileSystem {
+public:
+    int open(const std::string& path, int flags, mode_t mode) override {
+        int fd;
+        do
+            fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        while (fd < 0 && errno == EINTR);
+        return fd;
+    }
+    ssize_t pread(int fd, void* buf, std::size_t n, off_t offset) override {
+        ssize_t r;
+        do
+            r = ::pread(fd, buf, n, offset);
+        while (r < 0 && errno == EINTR);
+        return r;
+    }
+    ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t offset) override {
+        // A regular file takes the whole block unless the disk is full; loop over partial
+        // writes so that a short count really means that no more would fit.
+        std::size_t done = 0;
+        const char* p = static_cast<const char*>(buf);
+        while (done < n) {
+            const ssize_t r = ::pwrite(fd, p + done, n - done, offset + static_cast<off_t>(done));
+            if (r < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (done > 0)
+                    break;
+                return -1;
+            }
+            if (r == 0)
+                break;
+            done += static_cast<std::size_t>(r);
+        }
+        return static_cast<ssize_t>(done);
+    }
+    off_t size(int fd) override {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return -1;
+        return st.st_size;
+    }
+    int fsync(int fd) override { return ::fsync(fd); }
+    int close(int fd) override { return ::close(fd); }
+    int unlink(const std::string& path) override { return ::unlink(path.c_str()); }
+    int rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str());
+    }
+    int syncFolderOf(const std::string& path) override {
+        const auto slash = path.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        const int r = ::fsync(fd);
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return r;
+    }
+    bool fileExists(const std::string& path) override {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+    bool folderExists(const std::string& path) override {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+};
+
+PosixFileSystem realFs;
+FileSystem* current = &realFs;
+
+} // namespace
+
+FileSystem& fileSystem() { return *current; }
+void setFileSystem(FileSystem* fs) { current = fs ? fs : &realFs; }
+FileSystem& realFileSystem() { return realFs; }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "CellTable.h"
+#include "Channel.h"
+#include "TAbonent.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DialogFields;
+
+// Names of the files the store works on, relative to the current directory.
+inline constexpr char kDataFileName[] = "abonent";
+inline constexpr char kCopyFileName[] = "copf";
+
+// The subscribers: the data file, the table that mirrors it, and the channels that reach it.
+// The data file is the truth; every change to it is followed by a full reload of the table.
+// Record positions are 0-based file positions; table slot and grid row r hold position r - 1.
+class SubscriberStore {
+public:
+    // Table slots 1..KolZap hold the loaded records; slot 0 is unused. Slots are never
+    // cleared: a load overwrites 1..KolZap and leaves the others as they were.
+    std::vector<TAbonent> Abonenty = std::vector<TAbonent>(1);
+    int KolZap = 0;
+    // Activity text of the record shown in each grid row (index = row; 0 unused).
+    std::vector<std::string> AktivSpisok = std::vector<std::string>(1);
+    // A copy of the record that the last completed PoiskSapis read.
+    TAbonent TekZapis{};
+
+    Channel FAbonent{kAbonentSize};
+    Channel FCopf{kAbonentSize};
+
+    enum class LoadResult { Loaded, NoDataFile };
+
+    // Loads the data file into the table, the activity list and the grid (one row per record
+    // after the heading row; phone, long-distance charge and balance). Returns NoDataFile,
+    // changing nothing, when there is no data file. On a failure the rows and slots filled so
+    // far keep their new contents.
+    LoadResult load(CellTable& grid);
+
+    // Binds the data channel to a file picked by the operator; nothing is read.
+    void bindPicked(const std::string& path);
+
+    // Recomputes the balance column from the table for every data row of the grid.
+    void Raschet(CellTable& grid) const;
+
+    // Number of table records among the grid's data rows whose activity equals the text.
+    int Podchet(std::string_view aktivnost, const CellTable& grid) const;
+
+    // Creates (or truncates) the data file and writes the table followed by a new record
+    // built from the dialog's fields.
+    void createDataFile(const DialogFields& fields);
+
+    // Writes exactly the loaded table to the file at `path`, in the data file's format.
+    void exportTable(const std::string& path);
+
+    // Appends a record built from the dialog's fields to the data file.
+    void Addsapis(const DialogFields& fields);
+
+    // Reads the record at `position` into the dialog's fields and TekZapis, and leaves the data
+    // file open and standing on that record for EditSapis or writeBackSwitchedOff.
+    void PoiskSapis(long long position, DialogFields& fields);
+
+    // True while the data file stands on the record that the last PoiskSapis loaded.
+    bool standsOnLoadedRecord() const;
+
+    // Writes a record built from the dialog's fields over the record that PoiskSapis loaded,
+    // and closes the data file. Writes nothing unless standsOnLoadedRecord().
+    void EditSapis(const DialogFields& fields);
+
+    // Writes TekZapis, its activity set to "Выкл", over the record that PoiskSapis loaded, and
+    // closes the data file. Writes nothing unless standsOnLoadedRecord().
+    void writeBackSwitchedOff();
+
+    // Closes the data file if a PoiskSapis left it open; used when an edit is abandoned.
+    void releaseDataFile();
+
+    // Removes the record at `position` once `confirm` (asked at most once, when the record has
+    // been reached) says so. The records that stay are copied to the copy file, which then
+    // replaces the data file in one step. Returns true when the record was found and offered.
+    bool DeleteSapis(long long position, const std::function<bool()>& confirm);
+
+    // Scans the whole data file for records whose phone equals `phone` byte for byte and calls
+    // `onMatch` with the record's grid row (position + 1) and the record, for each match.
+    void PoiskSApis2(std::string_view phone,
+                     const std::function<void(long long row, const TAbonent&)>& onMatch);
+
+    TAbonent& slot(int r);
+
+private:
+    void bindData(const std::string& name);
+    void fillRecord(TAbonent& rec, const DialogFields& fields) const;
+    void requireLoadedRecord() const;
+
+    std::optional<long long> loadedPosition_;
+};
+
+// Balance text of a record (paid minus charged), or nothing when either amount is empty.
+// Throws ConvertError when an amount is not an integer.
+std::optional<std::string> balanceOf(const TAbonent& rec);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Cp1251.h"
+#include "DialogFields.h"
+#include "StrToInt.h"
+#include "TAbonent.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Windows-1251 bytes of a text written in the source as UTF-16.
+inline std::string cp(std::u16string_view text) { return cp1251::encode(text); }
+
+inline TAbonent makeRecord(std::u16string_view fio, std::string_view tel, std::string_view mtr,
+                           std::string_view vnes, std::u16string_view akt) {
+    TAbonent r{};
+    r.Fio.assign(cp(fio));
+    r.Telefon.assign(tel);
+    r.SummaMtr.assign(mtr);
+    r.SummaVnes.assign(vnes);
+    r.Aktivnost.assign(cp(akt));
+    return r;
+}
+
+inline std::string bytesOf(const TAbonent& r) {
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+}
+
+inline std::string fileOf(const std::vector<TAbonent>& records) {
+    std::string out;
+    for (const auto& r : records)
+        out += bytesOf(r);
+    return out;
+}
+
+// Five records with distinct phones: "8000000000N", paid 100 * N, charged 10 * N.
+inline std::vector<TAbonent> numberedRecords(int n) {
+    std::vector<TAbonent> out;
+    for (int i = 0; i < n; ++i) {
+        const std::string tel = "8000000000" + std::to_string(i);
+        out.push_back(makeRecord(u"Абонент", tel, std::to_string(10 * i), std::to_string(100 * i),
+                                 i % 2 ? u"Выкл" : u"Вкл"));
+    }
+    return out;
+}
+
+// The subscriber dialog's five fields, held in memory.
+struct MemoryFields : DialogFields {
+    std::string Fio, Telefon, SummaVnes, SummaMtr, Aktivnost;
+    int filled = 0; // how many fields the last read put in, in order
+
+    std::string fio() const override { return Fio; }
+    std::string telefon() const override { return Telefon; }
+    std::string summaVnes() const override { return SummaVnes; }
+    std::string summaMtr() const override { return SummaMtr; }
+    std::string aktivnost() const override { return Aktivnost; }
+    void setFio(const std::string& t) override { Fio = t, filled = 1; }
+    void setTelefon(const std::string& t) override { Telefon = t, filled = 2; }
+    void setSummaVnesValue(std::int32_t v) override { SummaVnes = IntToStr(v), filled = 3; }
+    void setSummaMtrValue(std::int32_t v) override { SummaMtr = IntToStr(v), filled = 4; }
+    void setAktivnost(const std::string& t) override { Aktivnost = t, filled = 5; }
+};

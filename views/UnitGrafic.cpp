@@ -1,0 +1,44 @@
+#include "UnitGrafic.h"
+
+#include "Fonts.h"
+#include "MainOps.h"
+#include "Pie3D.h"
+#include "TAbonent.h"
+#include "ui_UnitGrafic.h"
+
+#include <QVBoxLayout>
+
+TGrafic::TGrafic(MainOps& ops, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TGrafic>()), ops_(ops) {
+    ui_->setupUi(this);
+    setFont(Fonts::design());
+    // The chart fills the whole client area.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ui_->Chart1);
+
+    Pie3D& chart = *ui_->Chart1;
+    chart.setTitle(QStringLiteral(
+        "                 Соотношение количества включенных и выключенных абонентов"));
+    QFont titleFont(QStringLiteral("Arial"));
+    titleFont.setPixelSize(16);
+    chart.setTitleFont(titleFont);
+    chart.setTitleColor(QColor(0, 0, 255));
+    chart.setElevation(315);
+    chart.setRotation(360);
+    chart.setZoomPercent(127);
+    chart.setOffsets(54, 11);
+    chart.setMarkArrowLength(8);
+    chart.setCircled(true);
+}
+
+TGrafic::~TGrafic() = default;
+
+void TGrafic::FormShow() {
+    Pie3D& chart = *ui_->Chart1;
+    chart.clear();
+    const int on = ops_.Podchet(kAktivVkl);
+    chart.add(on, QStringLiteral("Вкл. абоненты"), QColor(0, 128, 0));
+    const int off = ops_.Podchet(kAktivVykl);
+    chart.add(off, QStringLiteral("Выкл. абоненты"), QColor(255, 0, 0));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class MainOps;
+namespace Ui {
+class TGrafic;
+}
+
+// The chart window: a 3D pie of the subscribers with service on and off, counted anew each
+// time the window is shown.
+class TGrafic : public QWidget {
+    Q_OBJECT
+public:
+    TGrafic(MainOps& ops, QWidget* parent = nullptr);
+    ~TGrafic() override;
+
+    void FormShow();
+
+    Ui::TGrafic* ui() const { return ui_.get(); }
+
+private:
+    std::unique_ptr<Ui::TGrafic> ui_;
+    MainOps& ops_;
+};
