@@ -53,5 +53,6 @@ void TZastavka::switchToMainWindow() {
 
 void TZastavka::closeEvent(QCloseEvent* event) {
     event->accept();
-    QCoreApplication::quit();
+    // The splash is the main form: its closing ends the program.
+    QCoreApplication::exit(0);
 }

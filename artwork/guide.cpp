@@ -1,0 +1,326 @@
+#include "guide.h"
+
+#include "outputfolder.h"
+
+#include "Cp1251.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringDecoder>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace artwork {
+
+namespace {
+
+// Every message names the source line it is about.
+[[noreturn]] void fail(int line, const std::string& what) {
+    throw std::runtime_error("line " + std::to_string(line) + ": " + what);
+}
+
+std::string codePoint(char32_t ch) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(ch));
+    return buffer;
+}
+
+// One source line, decoded.
+struct Line {
+    int number;
+    std::u16string text;
+};
+
+std::vector<Line> splitLines(std::string_view source) {
+    std::vector<Line> lines;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= source.size()) {
+        std::size_t end = source.find('\n', start);
+        if (end == std::string_view::npos)
+            end = source.size();
+        std::string_view bytes = source.substr(start, end - start);
+        ++number;
+        if (!bytes.empty() && bytes.back() == '\r')
+            bytes.remove_suffix(1);
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        if (decoder.hasError())
+            fail(number, "the text is not valid UTF-8");
+        std::u16string units = text.toStdU16String();
+        if (number == 1 && !units.empty() && units.front() == u'\uFEFF')
+            units.erase(0, 1);
+        lines.push_back({number, std::move(units)});
+        if (end == source.size())
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// --- Blocks -------------------------------------------------------------------------------
+
+enum class Kind { Title, Heading1, Heading2, Paragraph, Bullet, Numbered, Note };
+
+struct Block {
+    Kind kind;
+    int line;             // where the block starts
+    int level = 0;        // bullets: 0 or 1
+    std::u16string label; // numbered steps: "12."
+    std::u16string text;
+};
+
+bool startsWith(std::u16string_view text, std::u16string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::u16string_view trimmed(std::u16string_view text) {
+    while (!text.empty() && (text.front() == u' ' || text.front() == u'\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "12. rest" -> length of "12." (0 when the line is no numbered step).
+std::size_t numberedLabelLength(std::u16string_view text) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9')
+        ++digits;
+    if (digits == 0 || digits > 3 || text.substr(digits, 2) != u". ")
+        return 0;
+    return digits + 1;
+}
+
+bool continuable(Kind kind) {
+    return kind == Kind::Paragraph || kind == Kind::Bullet || kind == Kind::Numbered ||
+           kind == Kind::Note;
+}
+
+std::vector<Block> parseBlocks(const std::vector<Line>& lines) {
+    std::vector<Block> blocks;
+    bool open = false; // the last block takes continuation lines
+    auto start = [&](Kind kind, int line, std::u16string_view text) -> Block& {
+        blocks.push_back({kind, line, 0, {}, std::u16string(trimmed(text))});
+        open = continuable(kind);
+        return blocks.back();
+    };
+    for (const Line& line : lines) {
+        const std::u16string_view text = line.text;
+        if (trimmed(text).empty()) {
+            open = false;
+            continue;
+        }
+        if (startsWith(text, u"//"))
+            continue;
+        std::size_t indent = 0;
+        while (indent < text.size() && text[indent] == u' ')
+            ++indent;
+        const std::u16string_view rest = text.substr(indent);
+        if (indent == 0 && startsWith(text, u"% ")) {
+            start(Kind::Title, line.number, text.substr(2));
+        } else if (indent == 0 && startsWith(text, u"## ")) {
+            start(Kind::Heading2, line.number, text.substr(3));
+        } else if (indent == 0 && startsWith(text, u"# ")) {
+            start(Kind::Heading1, line.number, text.substr(2));
+        } else if (startsWith(rest, u"- ")) {
+            start(Kind::Bullet, line.number, rest.substr(2)).level = indent >= 2 ? 1 : 0;
+        } else if (const std::size_t n = numberedLabelLength(rest); n > 0) {
+            start(Kind::Numbered, line.number, rest.substr(n + 1)).label = std::u16string(rest.substr(0, n));
+        } else if (indent == 0 && (startsWith(text, u"> ") || text == u">")) {
+            const std::u16string_view body = text.substr(1);
+            if (open && blocks.back().kind == Kind::Note)
+                blocks.back().text += u' ' + std::u16string(trimmed(body));
+            else
+                start(Kind::Note, line.number, body);
+        } else if (open) {
+            blocks.back().text += u' ' + std::u16string(trimmed(text));
+        } else {
+            start(Kind::Paragraph, line.number, text);
+        }
+        if (trimmed(blocks.back().text).empty())
+            fail(line.number, "a heading, item or note without text");
+    }
+    return blocks;
+}
+
+// --- RTF ----------------------------------------------------------------------------------
+
+// One character of running text, as RTF in Windows-1251.
+void appendCharacter(std::string& out, char16_t ch, int line) {
+    switch (ch) {
+    case u'\\':
+        out += "\\\\";
+        return;
+    case u'{':
+        out += "\\{";
+        return;
+    case u'}':
+        out += "\\}";
+        return;
+    case u'\t':
+        out += "\\tab ";
+        return;
+    case u'\u00A0':
+        out += "\\~";
+        return;
+    case u'\u00AD':
+        out += "\\-";
+        return;
+    default:
+        break;
+    }
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+        fail(line, "the control character " + codePoint(ch) + " has no place in the guide");
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+        return;
+    }
+    if (ch >= 0xD800 && ch < 0xE000)
+        fail(line, "a character outside the Basic Multilingual Plane cannot be written in "
+                   "Windows-1251");
+    const unsigned char byte = static_cast<unsigned char>(cp1251::fromUnicode(ch));
+    if (byte == '?')
+        fail(line, "the character " + codePoint(ch) + " cannot be written in Windows-1251");
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\'%02x", byte);
+    out += hex;
+}
+
+// Running text with **bold** and backslash escapes.
+std::string inlineText(std::u16string_view text, int line) {
+    std::string out;
+    bool bold = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch == u'\\') {
+            if (i + 1 == text.size())
+                fail(line, "a backslash at the end of a block escapes nothing");
+            appendCharacter(out, text[++i], line);
+        } else if (ch == u'*' && i + 1 < text.size() && text[i + 1] == u'*') {
+            out += bold ? "}" : "{\\b ";
+            bold = !bold;
+            ++i;
+        } else {
+            appendCharacter(out, ch, line);
+        }
+    }
+    if (bold)
+        fail(line, "** opens bold text that is never closed");
+    return out;
+}
+
+// Text that is not source text (the document's title in its properties): plain escaping.
+std::string plainText(std::u16string_view text, int line) {
+    std::string out;
+    for (char16_t ch : text)
+        appendCharacter(out, ch, line);
+    return out;
+}
+
+// Colour table: 1 text, 2 headings (dark blue), 3 rule under chapter headings,
+// 4 page numbers, 5 rule of notes, 6 background of notes.
+constexpr const char* kHeader =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\n"
+    "{\\fonttbl{\\f0\\fswiss\\fcharset204\\fprq2 Arial;}}\n"
+    "{\\colortbl;\\red0\\green0\\blue0;\\red23\\green54\\blue93;\\red149\\green179\\blue215;"
+    "\\red110\\green110\\blue110;\\red228\\green108\\blue10;\\red253\\green243\\blue231;}\n"
+    "{\\stylesheet{\\ql\\widctlpar\\sa120\\sl276\\slmult1\\f0\\fs22\\lang1049 Normal;}\n"
+    "{\\s1\\ql\\keepn\\widctlpar\\sb360\\sa120\\outlinelevel0\\b\\f0\\fs30\\cf2\\lang1049 "
+    "\\sbasedon0\\snext0 heading 1;}\n"
+    "{\\s2\\ql\\keepn\\widctlpar\\sb240\\sa80\\outlinelevel1\\b\\f0\\fs24\\cf2\\lang1049 "
+    "\\sbasedon0\\snext0 heading 2;}\n"
+    "{\\s3\\qc\\widctlpar\\sa120\\b\\f0\\fs40\\cf2\\lang1049 \\sbasedon0\\snext0 Title;}}\n";
+
+constexpr const char* kPage =
+    "\\paperw11906\\paperh16838\\margl1418\\margr1134\\margt1134\\margb1134\n"
+    "\\viewkind4\\uc1\\widowctrl\n"
+    "{\\footer\\pard\\plain\\qc\\f0\\fs18\\cf4\\lang1049 "
+    "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
+
+constexpr const char* kBody = "\\ql\\widctlpar\\sl276\\slmult1\\f0\\fs22\\lang1049";
+
+std::string paragraph(const Block& block, bool lastOfList, bool firstTitle) {
+    const std::string text = inlineText(block.text, block.line);
+    const char* after = lastOfList ? "\\sa200" : "\\sa60";
+    switch (block.kind) {
+    case Kind::Title:
+        if (firstTitle)
+            return "\\pard\\plain\\s3\\qc\\widctlpar\\sb600\\sa120\\b\\f0\\fs40\\cf2\\lang1049 " +
+                   text + "\\par\n";
+        return "\\pard\\plain\\qc\\widctlpar\\sa480\\f0\\fs26\\cf4\\lang1049 " + text + "\\par\n";
+    case Kind::Heading1:
+        return "\\pard\\plain\\s1\\ql\\keepn\\widctlpar\\sb360\\sa160\\outlinelevel0"
+               "\\brdrb\\brdrs\\brdrw15\\brsp40\\brdrcf3\\b\\f0\\fs30\\cf2\\lang1049 " +
+               text + "\\par\n";
+    case Kind::Heading2:
+        return "\\pard\\plain\\s2\\ql\\keepn\\widctlpar\\sb240\\sa80\\outlinelevel1"
+               "\\b\\f0\\fs24\\cf2\\lang1049 " +
+               text + "\\par\n";
+    case Kind::Paragraph:
+        return std::string("\\pard\\plain") + kBody + "\\sa120 " + text + "\\par\n";
+    case Kind::Bullet: {
+        // A real list paragraph: readers that know lists use \pn, the others show \pntext.
+        const bool deep = block.level > 0;
+        const std::string mark = deep ? "\\'96" : "\\'95";
+        const std::string indent = deep ? "\\fi-284\\li852\\tx852" : "\\fi-284\\li568\\tx568";
+        return "{\\pntext\\f0 " + mark + "\\tab}\\pard\\plain" + kBody + after +
+               "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent284{\\pntxtb " + mark + "}}" + indent + " " +
+               text + "\\par\n";
+    }
+    case Kind::Numbered:
+        return std::string("\\pard\\plain") + kBody + after + "\\fi-340\\li680\\tx680 {\\b\\cf2 " +
+               inlineText(block.label, block.line) + "}\\tab " + text + "\\par\n";
+    case Kind::Note:
+        return std::string("\\pard\\plain") + kBody +
+               "\\sb80\\sa200\\li284\\ri284\\brdrl\\brdrs\\brdrw40\\brsp170\\brdrcf5"
+               "\\cbpat6 " +
+               text + "\\par\n";
+    }
+    return {};
+}
+
+bool isList(Kind kind) { return kind == Kind::Bullet || kind == Kind::Numbered; }
+
+} // namespace
+
+std::string guideToRtf(std::string_view utf8Source) {
+    const std::vector<Block> blocks = parseBlocks(splitLines(utf8Source));
+    std::string rtf = kHeader;
+    for (const Block& block : blocks) {
+        if (block.kind == Kind::Title) {
+            rtf += "{\\info{\\title " + plainText(block.text, block.line) + "}}\n";
+            break;
+        }
+    }
+    rtf += kPage;
+    bool titleSeen = false;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        const bool lastOfList =
+            isList(block.kind) && (i + 1 == blocks.size() || !isList(blocks[i + 1].kind));
+        rtf += paragraph(block, lastOfList, block.kind == Kind::Title && !titleSeen);
+        if (block.kind == Kind::Title)
+            titleSeen = true;
+    }
+    rtf += "}\n";
+    return rtf;
+}
+
+void writeGuide(const QString& sourcePath, const OutputFolder& out) {
+    QFile file(sourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the guide's source " + sourcePath.toStdString() +
+                                 ": " + file.errorString().toStdString());
+    const QByteArray source = file.readAll();
+    std::string rtf;
+    try {
+        rtf = guideToRtf(std::string_view(source.constData(), std::size_t(source.size())));
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(sourcePath.toStdString() + ", " + error.what());
+    }
+    out.saveBytes(QByteArray::fromStdString(rtf), QStringLiteral("help/h.rtf"));
+}
+
+} // namespace artwork

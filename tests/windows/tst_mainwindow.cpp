@@ -1,0 +1,254 @@
+// The main window: its layout, show sequence, cover, selection and close sequence; the splash.
+#include "PictureImage.h"
+#include "StringGrid.h"
+#include "UnitGrafic.h"
+#include "UnitZastavka.h"
+#include "WindowFixture.h"
+#include "ui_Unit1.h"
+#include "ui_UnitZastavka.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+void clickCell(StringGrid* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton) {
+    const QRect r = grid->visualRect(grid->model()->index(row, col));
+    QTest::mouseClick(grid->viewport(), button, {}, r.center());
+}
+
+bool menusVisible(TForm1* f) {
+    const auto* ui = f->ui();
+    const bool all = ui->N1->menuAction()->isVisible() && ui->N5->menuAction()->isVisible() &&
+                     ui->N26->menuAction()->isVisible() && ui->N9->menuAction()->isVisible();
+    const bool none = !ui->N1->menuAction()->isVisible() && !ui->N5->menuAction()->isVisible() &&
+                      !ui->N26->menuAction()->isVisible() && !ui->N9->menuAction()->isVisible();
+    if (!all && !none)
+        qFatal("the four menus are neither all shown nor all hidden");
+    return all;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void controlsStandWhereDesigned_data();
+    void controlsStandWhereDesigned();
+    void showWritesHeadingsAndWidths();
+    void missingDataFileGivesMessageAndCover();
+    void coverButtonBringsBackTheMenus();
+    void failingShowLeavesMenusAndNoCover();
+    void selectingACellRecordsIt();
+    void rightClickMovesNothing();
+    void emptyFileMakesTheHeadingRowSelectable();
+    void splashClickBeforeFirstTickShowsMainWindow();
+    void the156thTickSwitches();
+    void missingFramesAreReportedOnce();
+    void closingEndsTheProgramWithChartOpen();
+};
+
+void MainWindowTest::controlsStandWhereDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(408, 488, 137, 17);
+    QTest::newRow("Panel3") << "Panel3" << QRect(512, 288, 137, 41);
+    QTest::newRow("Panel4") << "Panel4" << QRect(512, 328, 137, 41);
+    QTest::newRow("Panel5") << "Panel5" << QRect(512, 368, 137, 41);
+    QTest::newRow("Image3") << "Image3" << QRect(8, 8, 121, 25);
+    QTest::newRow("StringGrid1") << "StringGrid1" << QRect(0, 32, 401, 473);
+    QTest::newRow("ControlBar1") << "ControlBar1" << QRect(0, 0, 729, 33);
+    QTest::newRow("ToolBar1") << "ToolBar1" << QRect(75, 2, 152, 22);
+    QTest::newRow("ToolBar2") << "ToolBar2" << QRect(675, 2, 48, 22);
+    QTest::newRow("ToolBar3") << "ToolBar3" << QRect(11, 2, 49, 22);
+    QTest::newRow("Panel2") << "Panel2" << QRect(400, 32, 329, 193);
+    QTest::newRow("Edit1") << "Edit1" << QRect(16, 8, 121, 21);
+    QTest::newRow("Image2") << "Image2" << QRect(192, 152, 97, 25);
+}
+
+void MainWindowTest::controlsStandWhereDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    auto* widget = f.w->Form1->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), rect);
+}
+
+void MainWindowTest::showWritesHeadingsAndWidths() {
+    writeFile("abonent", fileOf(numberedRecords(3)));
+    f.w->Form1->Show();
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->Cells(0, 0), QStringLiteral("Телефон абонента"));
+    QCOMPARE(grid->Cells(1, 0), QStringLiteral("Cумма за МТР"));
+    QCOMPARE(grid->Cells(1, 0).at(0), QChar(u'C')); // Latin, not Cyrillic
+    QCOMPARE(grid->Cells(2, 0), QStringLiteral("Остаток"));
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(grid->colWidth(c), 120);
+    QCOMPARE(grid->RowCount(), 4);
+    QCOMPARE(grid->Cells(2, 2), QStringLiteral("90"));
+    QCOMPARE(f.w->Form1->windowTitle(), QStringLiteral("Телефонная станция"));
+    QVERIFY(f.messages.isEmpty());
+}
+
+void MainWindowTest::missingDataFileGivesMessageAndCover() {
+    f.w->Form1->Show();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Файла данных не существует добавьте первого абонента")});
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->RowCount(), 2);
+    QCOMPARE(grid->Cells(0, 0), QStringLiteral("Телефон абонента"));
+    QCOMPARE(grid->Cells(0, 1), QString());
+    QVERIFY(!menusVisible(f.w->Form1.get()));
+    auto* cover = f.w->Form1->ui()->Panel1;
+    QVERIFY(cover->isVisible());
+    QCOMPARE(cover->geometry(), f.w->Form1->ui()->ClientArea->rect());
+    // The cover lies above everything but the lookup panel.
+    QVERIFY(f.w->Form1->ui()->ClientArea->childAt(200, 200) == cover);
+}
+
+void MainWindowTest::coverButtonBringsBackTheMenus() {
+    f.w->Form1->Show();
+    QTest::mouseClick(f.w->Form1->ui()->Image1, Qt::LeftButton);
+    QVERIFY(menusVisible(f.w->Form1.get()));
+    QVERIFY(!f.w->Form1->ui()->Panel1->isVisible());
+}
+
+void MainWindowTest::failingShowLeavesMenusAndNoCover() {
+    writeFile("abonent", fileOf({makeRecord(u"А", "1", "5z", "10", u"Вкл")}));
+    f.w->Form1->Show();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("'5z' is not a valid integer value")});
+    QVERIFY(f.w->Form1->isVisible());
+    QVERIFY(menusVisible(f.w->Form1.get()));
+    QVERIFY(!f.w->Form1->ui()->Panel1->isVisible());
+}
+
+void MainWindowTest::selectingACellRecordsIt() {
+    writeFile("abonent", fileOf(numberedRecords(6)));
+    f.showMain();
+    QCOMPARE(f.w->Form1->SelZap, 0); // nothing selected yet
+    clickCell(f.w->Form1->grid(), 2, 5);
+    QCOMPARE(f.w->Form1->SelCol, 2);
+    QCOMPARE(f.w->Form1->SelRow, 5);
+    QCOMPARE(f.w->Form1->SelZap, 4);
+    QTest::keyClick(f.w->Form1->grid(), Qt::Key_Up);
+    QCOMPARE(f.w->Form1->SelRow, 4);
+    QCOMPARE(f.w->Form1->SelZap, 3);
+    // The heading row is fixed: the keyboard and the mouse stop at row 1.
+    clickCell(f.w->Form1->grid(), 0, 1);
+    QTest::keyClick(f.w->Form1->grid(), Qt::Key_Up);
+    clickCell(f.w->Form1->grid(), 1, 0);
+    QCOMPARE(f.w->Form1->SelRow, 1);
+    QCOMPARE(f.w->Form1->SelCol, 0);
+}
+
+void MainWindowTest::rightClickMovesNothing() {
+    writeFile("abonent", fileOf(numberedRecords(6)));
+    f.showMain();
+    StringGrid* grid = f.w->Form1->grid();
+    clickCell(grid, 1, 2);
+    clickCell(grid, 2, 5, Qt::RightButton);
+    const QPoint at = grid->visualRect(grid->model()->index(5, 2)).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &menuEvent);
+    QVERIFY(f.w->Form1->PopupMenu2()->isVisible());
+    f.w->Form1->PopupMenu2()->close();
+    QCOMPARE(f.w->Form1->SelCol, 1);
+    QCOMPARE(f.w->Form1->SelRow, 2);
+    QCOMPARE(grid->Row(), 2);
+}
+
+void MainWindowTest::emptyFileMakesTheHeadingRowSelectable() {
+    writeFile("abonent", "");
+    f.showMain();
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->RowCount(), 1);
+    QCOMPARE(grid->FixedRows(), 0);
+    clickCell(grid, 1, 0);
+    QCOMPARE(f.w->Form1->SelRow, 0);
+    QCOMPARE(f.w->Form1->SelZap, -1);
+    // Rows that come back later do not make the heading row fixed again.
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.w->Form1->Sagruska(2);
+    QCOMPARE(grid->FixedRows(), 0);
+    QCOMPARE(grid->Cells(1, 0), QStringLiteral("Cумма за МТР"));
+}
+
+void MainWindowTest::splashClickBeforeFirstTickShowsMainWindow() {
+    writeFile("abonent", fileOf(numberedRecords(1)));
+    f.w->start();
+    TZastavka* splash = f.w->Zastavka.get();
+    QVERIFY(splash->isVisible());
+    QVERIFY(splash->Timer1.isActive());
+    QTest::mouseClick(splash->ui()->Image1, Qt::LeftButton);
+    QVERIFY(f.w->Form1->isVisible());
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!splash->Timer1.isActive());
+    QCOMPARE(splash->Kadr, 0);
+    QVERIFY(splash->ui()->Image1->picture().isNull());
+}
+
+void MainWindowTest::the156thTickSwitches() {
+    writeFile("abonent", fileOf(numberedRecords(1)));
+    f.w->start();
+    TZastavka* splash = f.w->Zastavka.get();
+    splash->Timer1Timer();
+    QCOMPARE(splash->Kadr, 1);
+    QCOMPARE(splash->ui()->Image1->pictureFile(), QStringLiteral("Image1/1.bmp"));
+    QVERIFY(!f.w->Form1->isVisible());
+    splash->Kadr = 154;
+    splash->Timer1Timer();
+    QVERIFY(!f.w->Form1->isVisible());
+    splash->Timer1Timer();
+    QCOMPARE(splash->Kadr, 156);
+    QCOMPARE(splash->ui()->Image1->pictureFile(), QStringLiteral("Image1/156.bmp"));
+    QVERIFY(f.w->Form1->isVisible());
+    QVERIFY(!splash->isVisible());
+    QVERIFY(!splash->Timer1.isActive());
+    QVERIFY(f.messages.isEmpty());
+}
+
+void MainWindowTest::missingFramesAreReportedOnce() {
+    std::filesystem::remove_all("Image1");
+    writeFile("abonent", "");
+    f.w->start();
+    TZastavka* splash = f.w->Zastavka.get();
+    for (int i = 0; i < 3; ++i)
+        splash->Timer1Timer();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages.first().contains(QStringLiteral("Image1/1.bmp")));
+    splash->Kadr = 155;
+    splash->Timer1Timer(); // the 156th tick switches even without its frame
+    QVERIFY(f.w->Form1->isVisible());
+    QCOMPARE(f.messages.size(), 1);
+}
+
+void MainWindowTest::closingEndsTheProgramWithChartOpen() {
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.w->start();
+    QTest::mouseClick(f.w->Zastavka->ui()->Image1, Qt::LeftButton);
+    f.w->Form1->showChart();
+    QVERIFY(f.w->Grafic->isVisible());
+    QEventLoop loop;
+    bool timedOut = false;
+    QTimer::singleShot(0, f.w->Form1.get(), [this] { f.w->Form1->close(); });
+    QTimer::singleShot(5000, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    loop.exec();
+    QVERIFY(!timedOut);
+    QVERIFY(!f.w->Form1->isVisible());
+}
+
+QTEST_MAIN_WRAPPER(MainWindowTest, QTEST_MAIN_SETUP() setUpApplication();)
+#include "tst_mainwindow.moc"
