@@ -166,8 +166,7 @@ void StringGrid::selectCell(int col, int row) { moveTo(model_->index(row, col));
 void StringGrid::moveTo(const QModelIndex& index) {
     if (!index.isValid() || !(model_->flags(index) & Qt::ItemIsSelectable))
         return;
-    if (index != currentIndex())
-        emit cellSelecting(index.column(), index.row());
+    emit cellSelecting(index.column(), index.row());
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }

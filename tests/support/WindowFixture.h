@@ -9,10 +9,62 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+
+// Answers the next modal window: runs `answer` once `expected` is the active modal window.
+// Another modal window, or none within a few seconds, fails the test instead of hanging it;
+// the unexpected window is closed.
+class ModalAnswer : public QObject {
+public:
+    ModalAnswer(QWidget* expected, std::function<void()> answer)
+        : expected_(expected), answer_(std::move(answer)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+    ~ModalAnswer() override {
+        if (!done_)
+            QTest::qFail("the expected modal window never came up", __FILE__, __LINE__);
+    }
+    bool answered() const { return done_; }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (++idle_ > 500) {
+                timer_.stop();
+            }
+            return;
+        }
+        timer_.stop();
+        done_ = true;
+        if (modal != expected_) {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") +
+                                    modal->objectName()),
+                         __FILE__, __LINE__);
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            else
+                modal->close();
+            return;
+        }
+        answer_();
+    }
+
+    QWidget* expected_;
+    std::function<void()> answer_;
+    QTimer timer_;
+    int idle_ = 0;
+    bool done_ = false;
+};
 
 // The whole program in a fresh temporary folder: its windows created as at start, message
 // boxes collected instead of shown.

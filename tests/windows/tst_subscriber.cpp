@@ -1,0 +1,351 @@
+// Adding, editing, exporting and deleting subscribers through the real windows.
+#include "FileDialogs.h"
+#include "MaskEdit.h"
+#include "PictureImage.h"
+#include "SpinEdit.h"
+#include "StringGrid.h"
+#include "UnitEdit.h"
+#include "UnitPodwerd.h"
+#include "WindowFixture.h"
+#include "ui_Unit1.h"
+#include "ui_UnitEdit.h"
+#include "ui_UnitPodwerd.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+struct Entry {
+    QString fio;
+    QString phoneDigits; // typed from the first position
+    QString paid;
+    QString charged;
+    QString activity;
+};
+
+} // namespace
+
+class SubscriberTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+    TEditi* dialog() { return f.w->Editi; }
+
+    // Fills the dialog as an operator would and presses OK.
+    void fillAndConfirm(const Entry& e) {
+        auto* ui = dialog()->ui();
+        ui->Edit1->setText(e.fio);
+        ui->MaskEdit3->setFocus();
+        ui->MaskEdit3->setCursorPosition(0);
+        QTest::keyClicks(ui->MaskEdit3, e.phoneDigits);
+        ui->SpinEdit2->setText(e.paid);
+        ui->SpinEdit3->setText(e.charged);
+        ui->ComboBox1->setEditText(e.activity);
+        QTest::mouseClick(ui->Image1, Qt::LeftButton);
+    }
+
+    void add(const Entry& e) {
+        ModalAnswer answer(dialog(), [&] { fillAndConfirm(e); });
+        f.w->Form1->newSubscriber();
+    }
+
+    void selectRow(int row) {
+        StringGrid* grid = f.w->Form1->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 0)).center());
+    }
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void dialogLayout();
+    void addingWithoutDataFileCreatesOneRecord();
+    void addingAppendsOnlyTheNewRecord();
+    void fieldsAreStoredAsTyped();
+    void amountsLoadBackAsNumbers();
+    void editingOverwritesOnlyThatRecord();
+    void addModeAfterAnEditShowsEmptyFields();
+    void closingWithoutOkWritesNothing();
+    void editOfAFailedReadWritesNothing();
+    void exportWritesTheLoadedRecords();
+    void cancelledExportWritesNothing();
+    void confirmedDeleteRemovesTheRow();
+    void cancelledDeleteKeepsEverything();
+    void deleteOfTheHeadingRowShowsNoWindow();
+    void deleteFromTheGridMenuReloadsFirst();
+    void confirmationWindowLooksAsDesigned();
+};
+
+void SubscriberTest::dialogLayout() {
+    auto* ui = dialog()->ui();
+    QCOMPARE(ui->Label1->text(), QStringLiteral("Ф.И.О. абонента "));
+    QCOMPARE(ui->Label3->text(), QStringLiteral("Сумма внесенная абонентом"));
+    QCOMPARE(ui->Label4->text(), QStringLiteral("Сумма за (МТР)"));
+    QCOMPARE(ui->Label5->text(), QStringLiteral("Активность абонента"));
+    QCOMPARE(ui->MaskEdit3->geometry(), QRect(25, 88, 122, 21));
+    QCOMPARE(ui->Image1->geometry(), QRect(128, 208, 105, 25));
+    QCOMPARE(ui->ComboBox1->count(), 2);
+    QCOMPARE(ui->ComboBox1->itemText(0), QStringLiteral("Вкл"));
+    QCOMPARE(ui->ComboBox1->itemText(1), QStringLiteral("Выкл"));
+    // Before the first showing the fields hold their initial contents.
+    QCOMPARE(dialog()->telefon(), std::string(11, ' '));
+    QCOMPARE(dialog()->summaVnes(), std::string("0"));
+    // Every text fits its label.
+    for (QLabel* label : dialog()->findChildren<QLabel*>())
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() + 2,
+                 qPrintable(label->text()));
+    // Tab order: name, amount paid, long-distance amount, activity, phone.
+    QCOMPARE(ui->Edit1->nextInFocusChain(), static_cast<QWidget*>(ui->SpinEdit2));
+}
+
+void SubscriberTest::addingWithoutDataFileCreatesOneRecord() {
+    f.w->Form1->Show();
+    QCOMPARE(f.messages.size(), 1); // the missing data file
+    add({QStringLiteral("Иванов Иван"), QStringLiteral("89161234567"), QStringLiteral("500"),
+         QStringLiteral("120"), QStringLiteral("Вкл")});
+    QVERIFY(!dialog()->isVisible());
+    const std::string bytes = readFile("abonent");
+    QCOMPARE(bytes.size(), std::size_t(76));
+    QCOMPARE(bytes, bytesOf(makeRecord(u"Иванов Иван", "89161234567", "120", "500", u"Вкл")));
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->RowCount(), 2);
+    QCOMPARE(grid->Cells(0, 1), QStringLiteral("89161234567"));
+    QCOMPARE(grid->Cells(2, 1), QStringLiteral("380"));
+}
+
+void SubscriberTest::addingAppendsOnlyTheNewRecord() {
+    const std::string before = fileOf(numberedRecords(3));
+    writeFile("abonent", before);
+    f.showMain();
+    add({QStringLiteral("Петров"), QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("2"),
+         QStringLiteral("Выкл")});
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), std::size_t(304));
+    QCOMPARE(after.substr(0, 228), before);
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
+    QCOMPARE(f.w->Form1->grid()->Cells(0, 4), QStringLiteral("8          "));
+}
+
+void SubscriberTest::fieldsAreStoredAsTyped() {
+    writeFile("abonent", "");
+    f.showMain();
+    add({QString(40, QChar(u'Ж')), QString(), QStringLiteral("-15"), QString(),
+         QStringLiteral("Отключен")});
+    const std::string b = readFile("abonent");
+    QCOMPARE(b.size(), std::size_t(76));
+    QCOMPARE(b.substr(0, 31), std::string("\x1E") + std::string(30, '\xC6'));
+    QCOMPARE(b.substr(31, 12), std::string("\x0B") + std::string(11, ' ')); // untouched phone
+    QCOMPARE(b.substr(43, 1), std::string("\x00", 1));                        // emptied amount
+    QCOMPARE(b.substr(54, 4), std::string("\x03-15"));
+    QCOMPARE(b.substr(65, 9), std::string("\x08") + cp(u"Отключен"));
+}
+
+void SubscriberTest::amountsLoadBackAsNumbers() {
+    writeFile("abonent", fileOf({makeRecord(u"Сидоров", "89001112233", "007", "-15", u"Вкл")}));
+    f.showMain();
+    selectRow(1);
+    ModalAnswer answer(dialog(), [this] {
+        auto* ui = dialog()->ui();
+        QCOMPARE(ui->Edit1->text(), QStringLiteral("Сидоров"));
+        QCOMPARE(ui->MaskEdit3->maskText(), QStringLiteral("89001112233"));
+        QCOMPARE(ui->SpinEdit2->text(), QStringLiteral("-15"));
+        QCOMPARE(ui->SpinEdit3->text(), QStringLiteral("7"));
+        QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("Вкл"));
+        dialog()->reject();
+    });
+    f.w->Form1->editSubscriber();
+    QCOMPARE(dialog()->windowTitle(), QStringLiteral("Редактирование абонента"));
+    QVERIFY(!f.store->FAbonent.isOpen()); // the abandoned edit let go of the file
+}
+
+void SubscriberTest::editingOverwritesOnlyThatRecord() {
+    const std::string before = fileOf(numberedRecords(5));
+    writeFile("abonent", before);
+    f.showMain();
+    selectRow(3);
+    ModalAnswer answer(dialog(), [this] {
+        dialog()->ui()->Edit1->setText(QStringLiteral("Новое имя"));
+        dialog()->ui()->SpinEdit3->setText(QStringLiteral("999"));
+        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
+    });
+    f.w->Form1->editSubscriber();
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.substr(0, 152), before.substr(0, 152));
+    QCOMPARE(after.substr(228), before.substr(228));
+    const auto* rec = reinterpret_cast<const TAbonent*>(after.data() + 152);
+    QCOMPARE(rec->Fio.str(), cp(u"Новое имя"));
+    QCOMPARE(rec->SummaMtr.str(), std::string("999"));
+    QCOMPARE(rec->Telefon.str(), std::string("80000000002"));
+    QCOMPARE(f.w->Form1->grid()->Cells(2, 3), QStringLiteral("-799"));
+}
+
+void SubscriberTest::addModeAfterAnEditShowsEmptyFields() {
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.showMain();
+    {
+        ModalAnswer answer(dialog(), [this] { dialog()->reject(); });
+        f.w->Form1->editSubscriber();
+    }
+    QCOMPARE(dialog()->ui()->Edit1->text(), QStringLiteral("Абонент"));
+    ModalAnswer answer(dialog(), [this] {
+        auto* ui = dialog()->ui();
+        QCOMPARE(dialog()->windowTitle(), QStringLiteral("Новый абонент"));
+        QCOMPARE(ui->Edit1->text(), QString());
+        QCOMPARE(ui->MaskEdit3->maskText(), QString(11, QChar(u' ')));
+        QCOMPARE(ui->SpinEdit2->text(), QStringLiteral("0"));
+        QCOMPARE(ui->SpinEdit3->text(), QStringLiteral("0"));
+        QCOMPARE(ui->ComboBox1->currentText(), QString());
+        dialog()->close();
+    });
+    f.w->Form1->newSubscriber();
+}
+
+void SubscriberTest::closingWithoutOkWritesNothing() {
+    const std::string before = fileOf(numberedRecords(2));
+    writeFile("abonent", before);
+    f.showMain();
+    ModalAnswer answer(dialog(), [this] {
+        dialog()->ui()->Edit1->setText(QStringLiteral("Не сохранять"));
+        dialog()->close();
+    });
+    f.w->Form1->newSubscriber();
+    QCOMPARE(readFile("abonent"), before);
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 3);
+}
+
+void SubscriberTest::editOfAFailedReadWritesNothing() {
+    auto records = numberedRecords(3);
+    records[1].SummaVnes.assign("");
+    const std::string before = fileOf(records);
+    writeFile("abonent", before);
+    f.showMain();
+    selectRow(2);
+    ModalAnswer answer(dialog(), [this] {
+        // The failed read was reported; the dialog opened all the same.
+        QCOMPARE(f.messages.size(), 1);
+        QCOMPARE(f.messages.first(), QStringLiteral("'' is not a valid integer value"));
+        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
+        QCOMPARE(f.messages.size(), 2);
+        QVERIFY(dialog()->isVisible()); // a failed OK keeps the dialog open
+        dialog()->close();
+    });
+    f.w->Form1->editSubscriber();
+    QCOMPARE(readFile("abonent"), before);
+}
+
+void SubscriberTest::exportWritesTheLoadedRecords() {
+    const std::string loaded = fileOf(numberedRecords(3));
+    writeFile("abonent", loaded);
+    f.showMain();
+    FileDialogs::setNextAnswer(QStringLiteral("export.dat"));
+    f.w->Form1->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+    QCOMPARE(readFile("export.dat"), loaded);
+    QCOMPARE(f.store->KolZap, 3);
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+    QVERIFY(f.messages.isEmpty());
+}
+
+void SubscriberTest::cancelledExportWritesNothing() {
+    writeFile("abonent", fileOf(numberedRecords(3)));
+    f.showMain();
+    FileDialogs::setNextAnswer(QString());
+    f.w->Form1->findChild<QAction*>(QStringLiteral("N15"))->trigger();
+    QVERIFY(!std::filesystem::exists("export.dat"));
+    QCOMPARE(std::distance(std::filesystem::directory_iterator("."), {}), 3); // abonent, image, Image1
+}
+
+void SubscriberTest::confirmedDeleteRemovesTheRow() {
+    const auto records = numberedRecords(5);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    selectRow(3);
+    ModalAnswer answer(f.w->Podwerd, [this] {
+        QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
+    });
+    f.w->Form1->findChild<QAction*>(QStringLiteral("ToolButton3"))->trigger();
+    QCOMPARE(readFile("abonent"), fileOf({records[0], records[1], records[3], records[4]}));
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
+    QCOMPARE(f.w->Form1->grid()->Cells(0, 3), QStringLiteral("80000000003"));
+}
+
+void SubscriberTest::cancelledDeleteKeepsEverything() {
+    const std::string before = fileOf(numberedRecords(5));
+    writeFile("abonent", before);
+    f.showMain();
+    selectRow(3);
+    {
+        ModalAnswer answer(f.w->Podwerd, [this] {
+            QTest::mouseClick(f.w->Podwerd->ui()->Image1, Qt::LeftButton);
+        });
+        f.w->Form1->deleteSubscriber();
+    }
+    QCOMPARE(readFile("abonent"), before);
+    // An OK given in an earlier showing does not count: the window closed another way keeps.
+    {
+        ModalAnswer answer(f.w->Podwerd, [this] {
+            QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
+        });
+        f.w->Form1->deleteSubscriber();
+    }
+    QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
+    ModalAnswer answer(f.w->Podwerd, [this] { f.w->Podwerd->reject(); });
+    f.w->Form1->deleteSubscriber();
+    QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
+}
+
+void SubscriberTest::deleteOfTheHeadingRowShowsNoWindow() {
+    writeFile("abonent", "");
+    f.showMain();
+    StringGrid* grid = f.w->Form1->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 0)).center());
+    QCOMPARE(f.w->Form1->SelZap, -1);
+    const std::string before = fileOf(numberedRecords(3));
+    writeFile("abonent", before);
+    f.w->Form1->deleteSubscriber(); // no modal window may come up
+    QCOMPARE(readFile("abonent"), before);
+    QVERIFY(f.messages.isEmpty());
+}
+
+void SubscriberTest::deleteFromTheGridMenuReloadsFirst() {
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.showMain();
+    selectRow(2);
+    // The file changed behind the program's back: the grid menu's delete loads it first and
+    // offers the record now at that position.
+    const auto records = numberedRecords(4);
+    writeFile("abonent", fileOf(records));
+    ModalAnswer answer(f.w->Podwerd, [this] {
+        QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
+        QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
+    });
+    f.w->Form1->PopupMenu2()->findChild<QAction*>(QStringLiteral("N23"))->trigger();
+    QCOMPARE(readFile("abonent"), fileOf({records[0], records[2], records[3]}));
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+}
+
+void SubscriberTest::confirmationWindowLooksAsDesigned() {
+    TPodwerd* p = f.w->Podwerd;
+    QVERIFY(p->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(p->size(), QSize(355, 73));
+    QCOMPARE(p->ui()->Label1->text(), QStringLiteral("Вы действитено хотите удалить  абонента ?"));
+    QVERIFY(p->ui()->Label1->font().bold());
+    QVERIFY(p->ui()->Label1->fontMetrics().horizontalAdvance(p->ui()->Label1->text()) <=
+            p->ui()->Label1->width());
+    QCOMPARE(p->ui()->Image2->geometry(), QRect(40, 36, 105, 25));
+    QCOMPARE(p->ui()->Image1->geometry(), QRect(212, 36, 105, 25));
+    // Its pictures never change.
+    const QImage ok = p->ui()->Image2->picture();
+    QTest::mouseMove(p->ui()->Image2);
+    QTest::mousePress(p->ui()->Image2, Qt::RightButton);
+    QTest::mouseRelease(p->ui()->Image2, Qt::RightButton);
+    QCOMPARE(p->ui()->Image2->picture(), ok);
+}
+
+QTEST_MAIN_WRAPPER(SubscriberTest, QTEST_MAIN_SETUP() setUpApplication();)
+#include "tst_subscriber.moc"
