@@ -7,6 +7,7 @@
 #include "FileDialogs.h"
 #include "FileSystem.h"
 #include "FormShow.h"
+#include "Lookup.h"
 #include "Fonts.h"
 #include "Guard.h"
 #include "MessageBox.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace {
 // The design colour of the main window and its panels: red 240, green 251, blue 255.
@@ -73,6 +75,8 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     ui_->ClientArea->setMouseTracking(true);
     ui_->ClientArea->setAcceptDrops(true);
     ui_->ClientArea->installEventFilter(this);
+    ui_->Edit1->setAcceptDrops(true);
+    ui_->Edit1->installEventFilter(this);
 
     buildPopupMenus();
     connectCommands();
@@ -145,6 +149,16 @@ void TForm1::connectCommands() {
     connect(ui_->StringGrid1, &StringGrid::cellSelecting, this,
             guard(this, &TForm1::StringGrid1SelectCell));
     connect(ui_->Panel1, &Panel::freeAreaMouseMoved, this, guard(this, &TForm1::Panel1MouseMove));
+
+    connect(ui_->Image2, &PictureImage::clicked, this, guard(this, &TForm1::Image2Click));
+    connect(ui_->Button5, &QPushButton::clicked, this, guard(this, &TForm1::Button5Click));
+    connect(ui_->Panel2, &Panel::freeAreaMouseMoved, this, guard(this, &TForm1::Panel2MouseMove));
+    connect(ui_->StringGrid1, &StringGrid::gridClicked, this,
+            guard(this, &TForm1::StringGrid1Click));
+    connect(ui_->StringGrid1, &StringGrid::gridDoubleClicked, this,
+            guard(this, &TForm1::StringGrid1DblClick));
+    connect(popupMenu2_->findChild<QAction*>(QStringLiteral("N25")), &QAction::triggered, this,
+            guard(this, &TForm1::N25Click));
 }
 
 void TForm1::Show() { showForm(this); }
@@ -218,9 +232,59 @@ void TForm1::FormMouseMove() {
 void TForm1::Panel1MouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPictures::kStart); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->Edit1) {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                guarded(this, [this] { Edit1Click(); });
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (Edit1DragOver(e->mimeData()))
+                e->acceptProposedAction();
+            else
+                e->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (Edit1DragOver(e->mimeData())) {
+                guarded(this, [this] { Edit1DragDrop(); });
+                e->acceptProposedAction();
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched != ui_->ClientArea)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* e = static_cast<QDragMoveEvent*>(event);
+        if (FormDragOver(e->mimeData(), e->position().toPoint())) {
+            e->setDropAction(Qt::MoveAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* e = static_cast<QDropEvent*>(event);
+        const QPoint pos = e->position().toPoint();
+        if (FormDragOver(e->mimeData(), pos)) {
+            auto* source = qobject_cast<QWidget*>(e->source());
+            guarded(this, [&] { FormDragDrop(source, pos); });
+            e->setDropAction(Qt::MoveAction);
+            e->accept();
+        }
+        return true;
+    }
     case QEvent::Resize:
         alignCover();
         break;
@@ -325,3 +389,65 @@ void TForm1::load() { Sagruska(1); }
 void TForm1::exportList() { SAve(1); }
 
 void TForm1::exitProgram() { close(); }
+
+// The phone lookup panel.
+
+void TForm1::PoiskSApis2(const QString& phone) {
+    store_.PoiskSApis2(toCp(phone), [this](long long row, const TAbonent& r) {
+        w_.Dolg->DolgZap = static_cast<int>(row);
+        ui_->Edit2->setText(fromCp(r.Fio.view()));
+        ui_->MaskEdit2->setText(fromCp(r.SummaVnes.view()));
+        ui_->MaskEdit3->setText(fromCp(r.SummaMtr.view()));
+        ui_->Edit5->setText(fromCp(r.Aktivnost.view()));
+    });
+}
+
+void TForm1::Image2Click() { PoiskSApis2(ui_->Edit1->text()); }
+
+void TForm1::Button5Click() {
+    ui_->Panel2->hide();
+    ui_->Edit1->setText(QStringLiteral("Введите номер"));
+    for (QLineEdit* box : {ui_->Edit2, ui_->MaskEdit3, ui_->MaskEdit2, ui_->Edit5})
+        box->clear();
+}
+
+void TForm1::Edit1Click() { ui_->Edit1->clear(); }
+
+void TForm1::N25Click() {
+    ui_->Edit1->setText(ui_->StringGrid1->Cells(SelCol, SelRow));
+    ui_->Panel2->show();
+    PoiskSApis2(ui_->Edit1->text());
+}
+
+void TForm1::StringGrid1Click() {
+    ui_->StringGrid1->setDragMode(StringGrid::DragMode::Manual);
+    ui_->Label5->setText(
+        QStringLiteral("Чтобы переместить выбраное значение сделайте двойной щелчок"));
+    ui_->Label5->adjustSize();
+    ui_->Label5->resize(ui_->Label5->width(), 22);
+}
+
+void TForm1::StringGrid1DblClick() {
+    ui_->StringGrid1->setDragMode(StringGrid::DragMode::Automatic);
+}
+
+void TForm1::Panel2MouseMove() {
+    ui_->StringGrid1->setDragMode(StringGrid::DragMode::Manual);
+    ButtonPictures::restore(ui_->Image2, ButtonPictures::kFind);
+}
+
+bool TForm1::Edit1DragOver(const QMimeData* mime) { return Lookup::phoneBoxAccepts(mime); }
+
+void TForm1::Edit1DragDrop() { ui_->Edit1->setText(ui_->StringGrid1->Cells(SelCol, SelRow)); }
+
+bool TForm1::FormDragOver(const QMimeData* mime, const QPoint& pos) {
+    // Only the window's own surface takes a drop; its controls decide for themselves.
+    return isFreeAreaMove(ui_->ClientArea, pos) && Lookup::freeAreaAccepts(mime);
+}
+
+void TForm1::FormDragDrop(QWidget* source, const QPoint& pos) {
+    if (!source)
+        return;
+    source->move(pos.x(), source->y());
+    source->move(source->x(), pos.y());
+}

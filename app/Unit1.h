@@ -9,6 +9,7 @@
 class SubscriberStore;
 class StringGrid;
 class QMenu;
+class QMimeData;
 class TZastavka;
 class TEditi;
 class TDolg;
@@ -50,6 +51,20 @@ public:
     void StringGrid1SelectCell(int col, int row);
     void FormMouseMove();
     void Panel1MouseMove();
+
+    // The phone lookup panel.
+    void PoiskSApis2(const QString& phone);
+    void Image2Click();
+    void Button5Click();
+    void Edit1Click();
+    void N25Click();
+    void StringGrid1Click();
+    void StringGrid1DblClick();
+    void Panel2MouseMove();
+    bool Edit1DragOver(const QMimeData* mime);
+    void Edit1DragDrop();
+    bool FormDragOver(const QMimeData* mime, const QPoint& pos);
+    void FormDragDrop(QWidget* source, const QPoint& pos);
 
     // MainOps
     void Sagruska(int mode) override;

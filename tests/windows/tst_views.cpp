@@ -1,0 +1,344 @@
+// The phone lookup panel, the debtors window and the chart window.
+#include "DragSource.h"
+#include "Lookup.h"
+#include "Pie3D.h"
+#include "StringGrid.h"
+#include "UnitDolg.h"
+#include "UnitGrafic.h"
+#include "WindowFixture.h"
+#include "ui_Unit1.h"
+#include "ui_UnitDolg.h"
+#include "ui_UnitGrafic.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+TAbonent debtor(std::string_view tel, std::string_view charged, std::string_view paid,
+                std::u16string_view akt = u"Вкл") {
+    return makeRecord(u"Должник", tel, charged, paid, akt);
+}
+
+} // namespace
+
+class ViewsTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+    Ui::TForm1* ui() { return f.w->Form1->ui(); }
+    StringGrid* debtorsGrid() { return f.w->Dolg->ui()->StringGrid1; }
+
+    // Opens the debtors window, runs `inside` while it is up, then closes it.
+    void withDebtors(const std::function<void()>& inside) {
+        ModalAnswer answer(f.w->Dolg, [&] {
+            inside();
+            QTest::mouseClick(f.w->Dolg->ui()->Image2, Qt::LeftButton);
+        });
+        f.w->Form1->showDebtors();
+    }
+
+    QStringList debtorRows() {
+        QStringList rows;
+        StringGrid* g = debtorsGrid();
+        for (int r = 1; r < g->RowCount(); ++r)
+            rows << g->Cells(0, r) + "|" + g->Cells(1, r) + "|" + g->Cells(2, r);
+        return rows;
+    }
+
+    void dropOnPhoneBox(const QString& className) {
+        QLineEdit* box = ui()->Edit1;
+        std::unique_ptr<QMimeData> mime(DragSource::makeMimeData(className));
+        const QPoint at = box->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(box, &drop);
+    }
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    // Lookup panel.
+    void lookupShowsTheLastMatchAndItsRow();
+    void aMissKeepsTheEarlierResult();
+    void theCloseButtonResetsThePanel();
+    void clickingTheNumberBoxEmptiesIt();
+    void lookupOfTheSelectedCell();
+    void phoneBoxTakesOnlyGridValues();
+    void gridDragIsArmedByADoubleClick();
+
+    // Debtors window.
+    void noDebtorsLeavesHeadingsAndOneEmptyRow();
+    void debtorsAreListedInGridOrderOnce();
+    void switchingOffWritesOnlyTheActivity();
+    void theLaterOfTwoEqualPhonesIsSwitchedOff();
+    void aRowMatchingNothingWritesNothing();
+
+    // Chart window.
+    void chartCountsServiceOnAndOff_data();
+    void chartCountsServiceOnAndOff();
+    void chartIsRecountedOnlyWhenShownAgain();
+};
+
+void ViewsTest::lookupShowsTheLastMatchAndItsRow() {
+    auto records = numberedRecords(4);
+    records[0] = makeRecord(u"Первый", "89990001122", "10", "5", u"Вкл");
+    records[2] = makeRecord(u"Второй", "89990001122", "-3", "20", u"Выкл");
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    f.w->Form1->findChild<QAction*>(QStringLiteral("N11"))->trigger();
+    QVERIFY(ui()->Panel2->isVisible());
+    QCOMPARE(ui()->Edit1->text(), QStringLiteral("Введите номер"));
+    ui()->Edit1->setText(QStringLiteral("89990001122"));
+    QTest::mouseClick(ui()->Image2, Qt::LeftButton);
+    QCOMPARE(ui()->Edit2->text(), QStringLiteral("Второй"));
+    QCOMPARE(ui()->MaskEdit3->text(), QStringLiteral("-3")); // the amounts exactly as stored
+    QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("20"));
+    QCOMPARE(ui()->Edit5->text(), QStringLiteral("Выкл"));
+    QCOMPARE(f.w->Dolg->DolgZap, 3);
+    QVERIFY(f.messages.isEmpty());
+}
+
+void ViewsTest::aMissKeepsTheEarlierResult() {
+    writeFile("abonent", fileOf(numberedRecords(3)));
+    f.showMain();
+    f.w->Form1->showLookupPanel();
+    f.w->Form1->PoiskSApis2(QStringLiteral("80000000001"));
+    QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("100"));
+    for (const QString& miss : {QStringLiteral("8000000000"), QStringLiteral("80000000001 "),
+                                QString(), QStringLiteral("Введите номер")})
+        f.w->Form1->PoiskSApis2(miss);
+    QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("100"));
+    QCOMPARE(f.w->Dolg->DolgZap, 2);
+    QVERIFY(f.messages.isEmpty());
+    // Without a data file the search is reported and the results stay.
+    std::filesystem::remove("abonent");
+    QTest::mouseClick(ui()->Image2, Qt::LeftButton);
+    QCOMPARE(f.messages, QStringList{QStringLiteral("File not found")});
+}
+
+void ViewsTest::theCloseButtonResetsThePanel() {
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.showMain();
+    f.w->Form1->showLookupPanel();
+    f.w->Form1->PoiskSApis2(QStringLiteral("80000000001"));
+    QTest::mouseClick(ui()->Button5, Qt::LeftButton);
+    QVERIFY(!ui()->Panel2->isVisible());
+    f.w->Form1->showLookupPanel();
+    QCOMPARE(ui()->Edit1->text(), QStringLiteral("Введите номер"));
+    for (QLineEdit* box : {ui()->Edit2, ui()->MaskEdit3, ui()->MaskEdit2, ui()->Edit5})
+        QCOMPARE(box->text(), QString());
+    QCOMPARE(ui()->Button5->toolTip(), QStringLiteral("Закрыть"));
+}
+
+void ViewsTest::clickingTheNumberBoxEmptiesIt() {
+    writeFile("abonent", "");
+    f.showMain();
+    f.w->Form1->showLookupPanel();
+    ui()->Edit1->setText(QStringLiteral("8916"));
+    QTest::mouseClick(ui()->Edit1, Qt::LeftButton);
+    QCOMPARE(ui()->Edit1->text(), QString());
+}
+
+void ViewsTest::lookupOfTheSelectedCell() {
+    writeFile("abonent", fileOf(numberedRecords(3)));
+    f.showMain();
+    // Before any selection: the heading of column 0, which matches nobody.
+    f.w->Form1->PopupMenu2()->findChild<QAction*>(QStringLiteral("N25"))->trigger();
+    QVERIFY(ui()->Panel2->isVisible());
+    QCOMPARE(ui()->Edit1->text(), QStringLiteral("Телефон абонента"));
+    QCOMPARE(ui()->Edit2->text(), QString());
+    StringGrid* grid = f.w->Form1->grid();
+    grid->selectCell(0, 3);
+    f.w->Form1->N25Click();
+    QCOMPARE(ui()->Edit1->text(), QStringLiteral("80000000002"));
+    QCOMPARE(ui()->Edit5->text(), QStringLiteral("Вкл"));
+    QCOMPARE(f.w->Dolg->DolgZap, 3);
+}
+
+void ViewsTest::phoneBoxTakesOnlyGridValues() {
+    QVERIFY(Lookup::phoneBoxAccepts(DragSource::makeMimeData(QStringLiteral("TStringGrid"))));
+    for (const char* other : {"TPanel", "TStringGrid2", "tstringgrid", ""})
+        QVERIFY(!Lookup::phoneBoxAccepts(DragSource::makeMimeData(QString::fromLatin1(other))));
+    QVERIFY(!Lookup::phoneBoxAccepts(nullptr));
+    QVERIFY(Lookup::freeAreaAccepts(DragSource::makeMimeData(QStringLiteral("TPanel"))));
+    QVERIFY(!Lookup::freeAreaAccepts(DragSource::makeMimeData(QStringLiteral("TStringGrid"))));
+
+    writeFile("abonent", fileOf(numberedRecords(3)));
+    f.showMain();
+    f.w->Form1->showLookupPanel();
+    f.w->Form1->grid()->selectCell(0, 2);
+    ui()->Edit1->setText(QStringLiteral("keep"));
+    dropOnPhoneBox(QStringLiteral("TPanel"));
+    QCOMPARE(ui()->Edit1->text(), QStringLiteral("keep"));
+    dropOnPhoneBox(QStringLiteral("TStringGrid"));
+    QCOMPARE(ui()->Edit1->text(), QStringLiteral("80000000001"));
+    QCOMPARE(ui()->Edit2->text(), QString()); // a drop does not search
+}
+
+void ViewsTest::gridDragIsArmedByADoubleClick() {
+    writeFile("abonent", fileOf(numberedRecords(3)));
+    f.showMain();
+    StringGrid* grid = f.w->Form1->grid();
+    const QPoint cell = grid->visualRect(grid->model()->index(2, 1)).center();
+    // A double click: press and release, then the second press arrives as the double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(grid->dragMode(), StringGrid::DragMode::Automatic);
+    QCOMPARE(f.w->Form1->SelRow, 2);
+    QCOMPARE(f.w->Form1->SelCol, 1);
+    // A move over the window's free area disarms it.
+    QTest::mouseMove(ui()->ClientArea, QPoint(600, 250));
+    QCOMPARE(grid->dragMode(), StringGrid::DragMode::Manual);
+    // A click disarms it too and shows the hint.
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QCOMPARE(grid->dragMode(), StringGrid::DragMode::Automatic);
+    f.w->Form1->StringGrid1Click();
+    QCOMPARE(grid->dragMode(), StringGrid::DragMode::Manual);
+    QCOMPARE(ui()->Label5->text(),
+             QStringLiteral("Чтобы переместить выбраное значение сделайте двойной щелчок"));
+    QVERIFY(ui()->Label5->geometry().right() < ui()->ToolBar2->geometry().left());
+}
+
+void ViewsTest::noDebtorsLeavesHeadingsAndOneEmptyRow() {
+    writeFile("abonent", fileOf({debtor("1", "10", "10"), debtor("2", "", "5"),
+                                 debtor("3", "5", "50")}));
+    f.showMain();
+    withDebtors([this] {
+        StringGrid* g = debtorsGrid();
+        QCOMPARE(g->Cells(0, 0), QStringLiteral("Телефон абонента"));
+        QCOMPARE(g->Cells(1, 0), QStringLiteral("Остаток"));
+        QCOMPARE(g->Cells(2, 0), QStringLiteral("Активность"));
+        QCOMPARE(g->colWidth(0), 100);
+        QCOMPARE(g->colWidth(1), 50);
+        QCOMPARE(g->colWidth(2), 50);
+        QCOMPARE(debtorRows(), QStringList{QStringLiteral("||")});
+    });
+}
+
+void ViewsTest::debtorsAreListedInGridOrderOnce() {
+    writeFile("abonent", fileOf({debtor("11", "10", "5"), debtor("22", "1", "1"),
+                                 debtor("33", "30", "0", u"Выкл"), debtor("44", "7", "6")}));
+    f.showMain();
+    const QStringList expected{QStringLiteral("11|-5|Вкл"), QStringLiteral("33|-30|Выкл"),
+                               QStringLiteral("44|-1|Вкл")};
+    for (int showing = 0; showing < 2; ++showing) {
+        withDebtors([&] {
+            QCOMPARE(debtorRows(), expected);
+            QCOMPARE(debtorsGrid()->RowCount(), 4);
+        });
+    }
+    QCOMPARE(debtorsGrid()->RowCount(), 2); // emptied on close
+}
+
+void ViewsTest::switchingOffWritesOnlyTheActivity() {
+    const auto records = std::vector<TAbonent>{debtor("11", "1", "5"), debtor("22", "10", "5"),
+                                               debtor("33", "10", "0", u"Выкл")};
+    const std::string before = fileOf(records);
+    writeFile("abonent", before);
+    f.showMain();
+    withDebtors([&] {
+        debtorsGrid()->selectCell(0, 1); // "22"
+        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Обслуживание абонента отключено")});
+        const std::string after = readFile("abonent");
+        QCOMPARE(after.substr(0, 76 + 65), before.substr(0, 76 + 65));
+        QCOMPARE(after.substr(76 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
+        QCOMPARE(after.substr(76 + 70), before.substr(76 + 70));
+        QCOMPARE(f.store->AktivSpisok[2], cp(u"Выкл"));
+        QCOMPARE(f.w->Dolg->DolgZap, 2);
+        QCOMPARE(debtorRows().first(), QStringLiteral("22|-5|Вкл")); // the open list keeps its text
+        // A subscriber already off is written off again.
+        debtorsGrid()->selectCell(0, 2);
+        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
+        QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(readFile("abonent").substr(0, 152), after.substr(0, 152));
+    });
+    withDebtors([&] { QCOMPARE(debtorRows().first(), QStringLiteral("22|-5|Выкл")); });
+}
+
+void ViewsTest::theLaterOfTwoEqualPhonesIsSwitchedOff() {
+    writeFile("abonent", fileOf({debtor("77", "10", "5"), debtor("88", "1", "1"),
+                                 debtor("77", "10", "5")}));
+    f.showMain();
+    withDebtors([&] {
+        debtorsGrid()->selectCell(0, 1);
+        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
+    });
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.substr(65, 4), std::string("\x03\xC2\xEA\xEB"));
+    QCOMPARE(after.substr(152 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
+    QCOMPARE(f.w->Dolg->DolgZap, 3);
+}
+
+void ViewsTest::aRowMatchingNothingWritesNothing() {
+    const std::string before = fileOf({debtor("11", "1", "1")});
+    writeFile("abonent", before);
+    f.showMain();
+    f.w->Dolg->DolgZap = 1; // left by an earlier lookup
+    withDebtors([&] {
+        // The empty row of an empty list.
+        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
+    });
+    QCOMPARE(readFile("abonent"), before);
+    QVERIFY(f.messages.isEmpty());
+}
+
+void ViewsTest::chartCountsServiceOnAndOff_data() {
+    QTest::addColumn<QList<int>>("states"); // 1 on, 0 off, 2 something else
+    QTest::addColumn<int>("on");
+    QTest::addColumn<int>("off");
+    QTest::newRow("all on") << QList<int>{1, 1, 1} << 3 << 0;
+    QTest::newRow("none") << QList<int>{} << 0 << 0;
+    QTest::newRow("mixed") << QList<int>{1, 0, 2, 1, 0, 1, 1, 1, 0, 1} << 6 << 3;
+}
+
+void ViewsTest::chartCountsServiceOnAndOff() {
+    QFETCH(QList<int>, states);
+    QFETCH(int, on);
+    QFETCH(int, off);
+    std::vector<TAbonent> records;
+    for (int s : states)
+        records.push_back(makeRecord(u"А", "1", "1", "1", s == 1 ? u"Вкл" : s == 0 ? u"Выкл" : u"вкл"));
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    for (int showing = 0; showing < 2; ++showing) {
+        f.w->Form1->showChart();
+        Pie3D* chart = f.w->Grafic->ui()->Chart1;
+        QCOMPARE(chart->count(), 2);
+        QCOMPARE(chart->slice(0).label, QStringLiteral("Вкл. абоненты"));
+        QCOMPARE(chart->slice(0).value, double(on));
+        QCOMPARE(chart->slice(0).color, QColor(0, 128, 0));
+        QCOMPARE(chart->slice(1).label, QStringLiteral("Выкл. абоненты"));
+        QCOMPARE(chart->slice(1).value, double(off));
+        QCOMPARE(chart->slice(1).color, QColor(255, 0, 0));
+        f.w->Grafic->close();
+    }
+}
+
+void ViewsTest::chartIsRecountedOnlyWhenShownAgain() {
+    writeFile("abonent", fileOf({debtor("11", "10", "5"), debtor("22", "1", "5")}));
+    f.showMain();
+    f.w->Form1->showChart();
+    Pie3D* chart = f.w->Grafic->ui()->Chart1;
+    QCOMPARE(chart->slice(0).value, 2.0);
+    withDebtors([&] { QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton); });
+    f.w->Form1->showChart(); // already open: only raised
+    QCOMPARE(chart->slice(0).value, 2.0);
+    f.w->Grafic->close();
+    f.w->Form1->showChart();
+    QCOMPARE(chart->slice(0).value, 1.0);
+    QCOMPARE(chart->slice(1).value, 1.0);
+    QCOMPARE(f.w->Grafic->windowTitle(), QStringLiteral("График"));
+    QCOMPARE(chart->title(), QStringLiteral("                 Соотношение количества "
+                                            "включенных и выключенных абонентов"));
+}
+
+QTEST_MAIN_WRAPPER(ViewsTest, QTEST_MAIN_SETUP() setUpApplication();)
+#include "tst_views.moc"
