@@ -19,9 +19,14 @@
 #include "UnitGrafic.h"
 #include "UnitPodwerd.h"
 #include "UnitZastavka.h"
+#include "VclColor.h"
+#include "WindowLook.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -32,7 +37,7 @@
 
 namespace {
 // The design colour of the main window and its panels: red 240, green 251, blue 255.
-const QColor kDesignColour(240, 251, 255);
+constexpr std::int32_t kDesignColour = 16776176;
 } // namespace
 
 TForm1::TForm1(SubscriberStore& store, QWidget* parent)
@@ -42,12 +47,10 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     setWindowIcon(DesignPictures::appIcon());
     move(164, 77);
 
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kDesignColour);
-    setPalette(pal);
-    ui_->ClientArea->setAutoFillBackground(true);
+    // The window's own surface carries its colour and font; the menu bar keeps the desktop's.
+    WindowLook::init(ui_->ClientArea, kDesignColour);
     for (Panel* p : {ui_->Panel1, ui_->Panel3, ui_->Panel4, ui_->Panel5})
-        p->setPalette(pal);
+        WindowLook::setColor(p, kDesignColour);
     ui_->Panel4->setCaption(QStringLiteral("Panel4"));
     ui_->Panel5->setCaption(QStringLiteral("Panel5"));
     for (Panel* p : {ui_->Panel3, ui_->Panel4, ui_->Panel5})
@@ -141,6 +144,10 @@ void TForm1::connectCommands() {
         on(n, &TForm1::exportList);
     for (const char* n : {"N4", "ToolButton10"})
         on(n, &TForm1::exitProgram);
+    on("N27", &TForm1::N27Click);
+    on("N28", &TForm1::N28Click);
+    for (const char* n : {"N10", "ToolButton7"})
+        on(n, &TForm1::N10Click);
 
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TForm1::Image1Click));
     connect(ui_->Image3, &PictureImage::clicked, this, guard(this, &TForm1::showLookupPanel));
@@ -173,6 +180,7 @@ void TForm1::FormShow() {
     grid.setCells(2, 0, QStringLiteral("Остаток"));
     grid.setColWidth(2, 120);
     Sagruska(2);
+    LoadNastroi();
     setMainMenuVisible(false);
     ui_->Panel1->show();
     coverAligned_ = true;
@@ -201,6 +209,7 @@ void TForm1::StringGrid1SelectCell(int col, int row) {
 }
 
 void TForm1::FormClose() {
+    SaveNastroi();
     if (w_.Zastavka)
         w_.Zastavka->close();
 }
@@ -446,8 +455,80 @@ bool TForm1::FormDragOver(const QMimeData* mime, const QPoint& pos) {
 }
 
 void TForm1::FormDragDrop(QWidget* source, const QPoint& pos) {
-    if (!source)
+    // The panel's top-left corner lands on the drop point.
+    if (source)
+        source->move(pos);
+}
+
+// Appearance.
+
+void TForm1::SaveNastroi() {
+    settings_.beginSave();
+    settings_.setMarker(ui_->CheckBox1->isChecked());
+    TNastroiki& n = settings_.Nastroiki;
+    const QWidget* surface = ui_->ClientArea;
+    n.CvetOkon = WindowLook::color(surface);
+    n.RazmerShrifta = WindowLook::fontSize(surface);
+    n.CvetShrifta = WindowLook::fontColor(surface);
+    n.StilShrifta = WindowLook::fontStyle(surface);
+    n.Panel3Left = ui_->Panel3->x();
+    n.Panel3Top = ui_->Panel3->y();
+    n.Panel4Left = ui_->Panel4->x();
+    n.Panel4Top = ui_->Panel4->y();
+    n.Panel5Left = ui_->Panel5->x();
+    n.Panel5Top = ui_->Panel5->y();
+    settings_.finishSave();
+}
+
+void TForm1::LoadNastroi() {
+    if (!settings_.read())
         return;
-    source->move(pos.x(), source->y());
-    source->move(source->x(), pos.y());
+    if (settings_.restoreMarked()) {
+        const TNastroiki& n = settings_.Nastroiki;
+        ui_->CheckBox1->setChecked(true);
+        for (QWidget* w : windowSurfaces())
+            WindowLook::setColor(w, n.CvetOkon);
+        for (QWidget* w : shortcutPanels())
+            WindowLook::setColor(w, n.CvetOkon);
+        WindowLook::setColor(ui_->Panel1, n.CvetOkon);
+        for (QWidget* w : windowSurfaces()) {
+            WindowLook::setFontSize(w, n.RazmerShrifta);
+            WindowLook::setFontColor(w, n.CvetShrifta);
+            WindowLook::setFontStyle(w, n.StilShrifta);
+        }
+        ui_->Panel3->move(n.Panel3Left, n.Panel3Top);
+        ui_->Panel4->move(n.Panel4Left, n.Panel4Top);
+        ui_->Panel5->move(n.Panel5Left, n.Panel5Top);
+    }
+    settings_.close();
+}
+
+std::vector<QWidget*> TForm1::windowSurfaces() const {
+    return {ui_->ClientArea, w_.Editi, w_.Dolg, w_.Grafic};
+}
+
+std::vector<QWidget*> TForm1::shortcutPanels() const {
+    return {ui_->Panel3, ui_->Panel4, ui_->Panel5};
+}
+
+void TForm1::N27Click() {
+    if (!ColorDialog1.Execute(this))
+        return;
+    for (QWidget* w : windowSurfaces())
+        WindowLook::setColor(w, ColorDialog1.Color);
+    for (QWidget* w : shortcutPanels())
+        WindowLook::setColor(w, ColorDialog1.Color);
+}
+
+void TForm1::N28Click() {
+    if (!FontDialog1.Execute(this))
+        return;
+    for (QWidget* w : windowSurfaces())
+        WindowLook::setFont(w, FontDialog1.Font, FontDialog1.FontColor);
+}
+
+void TForm1::N10Click() {
+    // Started detached by the desktop; nothing is reported when no viewer takes it.
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/h.rtf"))));
 }

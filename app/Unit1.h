@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MainOps.h"
+#include "SettingsFile.h"
+#include "StandardDialogs.h"
 
 #include <QMainWindow>
 
@@ -83,6 +85,20 @@ public:
 
     void DeleteSapis();
 
+    // The appearance settings file.
+    void SaveNastroi();
+    void LoadNastroi();
+    SettingsFile& settings() { return settings_; }
+
+    // Window colour and font.
+    ColorDialog ColorDialog1;
+    FontDialog FontDialog1;
+    void N27Click();
+    void N28Click();
+
+    // Opens the user guide help/h.rtf with the desktop's viewer.
+    void N10Click();
+
     // Command actions; each command source runs one of them.
     void newSubscriber();
     void editSubscriber();
@@ -107,6 +123,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The surfaces of the four windows whose colour and font the operator sets, and the
+    // three shortcut panels.
+    std::vector<QWidget*> windowSurfaces() const;
+    std::vector<QWidget*> shortcutPanels() const;
     void buildPopupMenus();
     void connectCommands();
     void setMainMenuVisible(bool visible);
@@ -114,6 +134,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui_;
     SubscriberStore& store_;
+    SettingsFile settings_;
     Windows w_{};
     QMenu* popupMenu1_ = nullptr;
     QMenu* popupMenu2_ = nullptr;

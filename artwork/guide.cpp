@@ -20,10 +20,13 @@ namespace {
     throw std::runtime_error("line " + std::to_string(line) + ": " + what);
 }
 
-std::string codePoint(char32_t ch) {
+// "U+2192", and for a printable character also the character itself: "→ (U+2192)".
+std::string codePoint(char16_t ch) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(ch));
-    return buffer;
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0) || (ch >= 0xD800 && ch < 0xE000))
+        return buffer;
+    return QString(QChar(ch)).toStdString() + " (" + buffer + ")";
 }
 
 // One source line, decoded.
@@ -127,7 +130,8 @@ std::vector<Block> parseBlocks(const std::vector<Line>& lines) {
         } else if (startsWith(rest, u"- ")) {
             start(Kind::Bullet, line.number, rest.substr(2)).level = indent >= 2 ? 1 : 0;
         } else if (const std::size_t n = numberedLabelLength(rest); n > 0) {
-            start(Kind::Numbered, line.number, rest.substr(n + 1)).label = std::u16string(rest.substr(0, n));
+            start(Kind::Numbered, line.number, rest.substr(n + 1)).label =
+                std::u16string(rest.substr(0, n));
         } else if (indent == 0 && (startsWith(text, u"> ") || text == u">")) {
             const std::u16string_view body = text.substr(1);
             if (open && blocks.back().kind == Kind::Note)
@@ -220,74 +224,100 @@ std::string plainText(std::u16string_view text, int line) {
 }
 
 // Colour table: 1 text, 2 headings (dark blue), 3 rule under chapter headings,
-// 4 page numbers, 5 rule of notes, 6 background of notes.
-constexpr const char* kHeader =
-    "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\n"
-    "{\\fonttbl{\\f0\\fswiss\\fcharset204\\fprq2 Arial;}}\n"
+// 4 subtitle and page numbers, 5 rule of notes, 6 background of notes.
+constexpr std::string_view kColours =
     "{\\colortbl;\\red0\\green0\\blue0;\\red23\\green54\\blue93;\\red149\\green179\\blue215;"
-    "\\red110\\green110\\blue110;\\red228\\green108\\blue10;\\red253\\green243\\blue231;}\n"
-    "{\\stylesheet{\\ql\\widctlpar\\sa120\\sl276\\slmult1\\f0\\fs22\\lang1049 Normal;}\n"
-    "{\\s1\\ql\\keepn\\widctlpar\\sb360\\sa120\\outlinelevel0\\b\\f0\\fs30\\cf2\\lang1049 "
-    "\\sbasedon0\\snext0 heading 1;}\n"
-    "{\\s2\\ql\\keepn\\widctlpar\\sb240\\sa80\\outlinelevel1\\b\\f0\\fs24\\cf2\\lang1049 "
-    "\\sbasedon0\\snext0 heading 2;}\n"
-    "{\\s3\\qc\\widctlpar\\sa120\\b\\f0\\fs40\\cf2\\lang1049 \\sbasedon0\\snext0 Title;}}\n";
+    "\\red110\\green110\\blue110;\\red228\\green108\\blue10;\\red253\\green243\\blue231;}\n";
 
-constexpr const char* kPage =
-    "\\paperw11906\\paperh16838\\margl1418\\margr1134\\margt1134\\margb1134\n"
+// Paragraph formats; the stylesheet names the first four so that word processors show the
+// guide's outline.
+constexpr std::string_view kNormal = "\\ql\\widctlpar\\sa100\\sl240\\slmult1\\f0\\fs21\\lang1049";
+constexpr std::string_view kHeading1 =
+    "\\s1\\ql\\keepn\\widctlpar\\sb280\\sa120\\outlinelevel0"
+    "\\brdrb\\brdrs\\brdrw15\\brsp40\\brdrcf3\\b\\f0\\fs30\\cf2\\lang1049";
+constexpr std::string_view kHeading2 =
+    "\\s2\\ql\\keepn\\widctlpar\\sb160\\sa60\\outlinelevel1\\b\\f0\\fs24\\cf2\\lang1049";
+constexpr std::string_view kTitle =
+    "\\s3\\qc\\keepn\\widctlpar\\sb120\\sa80\\b\\f0\\fs40\\cf2\\lang1049";
+constexpr std::string_view kSubtitle = "\\qc\\keepn\\widctlpar\\sa240\\f0\\fs26\\cf4\\lang1049";
+// Items of lists: the same text as a paragraph, closer together; more room after the last.
+constexpr std::string_view kItem = "\\ql\\widctlpar\\sl240\\slmult1\\f0\\fs21\\lang1049";
+constexpr std::string_view kItemSpace = "\\sa40";
+constexpr std::string_view kLastItemSpace = "\\sa160";
+constexpr std::string_view kBulletIndent = "\\fi-284\\li568\\tx568";
+constexpr std::string_view kDeepBulletIndent = "\\fi-284\\li852\\tx852";
+constexpr std::string_view kStepIndent = "\\fi-340\\li680\\tx680";
+constexpr std::string_view kNote =
+    "\\ql\\widctlpar\\sb60\\sa160\\sl240\\slmult1\\li284\\ri284"
+    "\\brdrl\\brdrs\\brdrw40\\brsp170\\brdrcf5\\cbpat6\\f0\\fs21\\lang1049";
+
+std::string header() {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\n"
+                      "{\\fonttbl{\\f0\\fswiss\\fcharset204\\fprq2 Arial;}}\n";
+    rtf += kColours;
+    rtf += "{\\stylesheet{";
+    rtf += kNormal;
+    rtf += " Normal;}\n{";
+    rtf += kHeading1;
+    rtf += " \\sbasedon0\\snext0 heading 1;}\n{";
+    rtf += kHeading2;
+    rtf += " \\sbasedon0\\snext0 heading 2;}\n{";
+    rtf += kTitle;
+    rtf += " \\sbasedon0\\snext0 Title;}}\n";
+    return rtf;
+}
+
+// A4, margins of 2 cm on the left and 1.5 cm elsewhere, the page number centred below.
+constexpr std::string_view kPage =
+    "\\paperw11906\\paperh16838\\margl1134\\margr850\\margt850\\margb850\n"
     "\\viewkind4\\uc1\\widowctrl\n"
     "{\\footer\\pard\\plain\\qc\\f0\\fs18\\cf4\\lang1049 "
     "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}\n";
 
-constexpr const char* kBody = "\\ql\\widctlpar\\sl276\\slmult1\\f0\\fs22\\lang1049";
+std::string paragraph(std::string_view format, const std::string& text) {
+    return "\\pard\\plain" + std::string(format) + " " + text + "\\par\n";
+}
 
 std::string paragraph(const Block& block, bool lastOfList, bool firstTitle) {
     const std::string text = inlineText(block.text, block.line);
-    const char* after = lastOfList ? "\\sa200" : "\\sa60";
+    const std::string_view space = lastOfList ? kLastItemSpace : kItemSpace;
     switch (block.kind) {
     case Kind::Title:
-        if (firstTitle)
-            return "\\pard\\plain\\s3\\qc\\widctlpar\\sb600\\sa120\\b\\f0\\fs40\\cf2\\lang1049 " +
-                   text + "\\par\n";
-        return "\\pard\\plain\\qc\\widctlpar\\sa480\\f0\\fs26\\cf4\\lang1049 " + text + "\\par\n";
+        return paragraph(firstTitle ? kTitle : kSubtitle, text);
     case Kind::Heading1:
-        return "\\pard\\plain\\s1\\ql\\keepn\\widctlpar\\sb360\\sa160\\outlinelevel0"
-               "\\brdrb\\brdrs\\brdrw15\\brsp40\\brdrcf3\\b\\f0\\fs30\\cf2\\lang1049 " +
-               text + "\\par\n";
+        return paragraph(kHeading1, text);
     case Kind::Heading2:
-        return "\\pard\\plain\\s2\\ql\\keepn\\widctlpar\\sb240\\sa80\\outlinelevel1"
-               "\\b\\f0\\fs24\\cf2\\lang1049 " +
-               text + "\\par\n";
+        return paragraph(kHeading2, text);
     case Kind::Paragraph:
-        return std::string("\\pard\\plain") + kBody + "\\sa120 " + text + "\\par\n";
+        return paragraph(kNormal, text);
+    case Kind::Note:
+        return paragraph(kNote, text);
     case Kind::Bullet: {
         // A real list paragraph: readers that know lists use \pn, the others show \pntext.
         const bool deep = block.level > 0;
-        const std::string mark = deep ? "\\'96" : "\\'95";
-        const std::string indent = deep ? "\\fi-284\\li852\\tx852" : "\\fi-284\\li568\\tx568";
-        return "{\\pntext\\f0 " + mark + "\\tab}\\pard\\plain" + kBody + after +
-               "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent284{\\pntxtb " + mark + "}}" + indent + " " +
-               text + "\\par\n";
+        const std::string mark = deep ? "\\'96" : "\\'95"; // en dash, bullet
+        return "{\\pntext\\f0 " + mark + "\\tab}" +
+               paragraph(std::string(kItem) + std::string(space) +
+                             "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent284{\\pntxtb " + mark + "}}" +
+                             std::string(deep ? kDeepBulletIndent : kBulletIndent),
+                         text);
     }
     case Kind::Numbered:
-        return std::string("\\pard\\plain") + kBody + after + "\\fi-340\\li680\\tx680 {\\b\\cf2 " +
-               inlineText(block.label, block.line) + "}\\tab " + text + "\\par\n";
-    case Kind::Note:
-        return std::string("\\pard\\plain") + kBody +
-               "\\sb80\\sa200\\li284\\ri284\\brdrl\\brdrs\\brdrw40\\brsp170\\brdrcf5"
-               "\\cbpat6 " +
-               text + "\\par\n";
+        return paragraph(std::string(kItem) + std::string(space) + std::string(kStepIndent),
+                         "{\\b\\cf2 " + inlineText(block.label, block.line) + "}\\tab " + text);
     }
     return {};
 }
 
-bool isList(Kind kind) { return kind == Kind::Bullet || kind == Kind::Numbered; }
+bool isList(Kind kind) {
+    return kind == Kind::Bullet || kind == Kind::Numbered;
+}
 
 } // namespace
 
 std::string guideToRtf(std::string_view utf8Source) {
     const std::vector<Block> blocks = parseBlocks(splitLines(utf8Source));
-    std::string rtf = kHeader;
+    std::string rtf = header();
     for (const Block& block : blocks) {
         if (block.kind == Kind::Title) {
             rtf += "{\\info{\\title " + plainText(block.text, block.line) + "}}\n";

@@ -87,8 +87,11 @@ void Channel::read(void* record) {
             throw InOutError(ioCodeFromErrno(errno));
         bufFirst_ = pos_;
         bufLen_ = static_cast<std::size_t>(got) / recordSize_ * recordSize_;
-        if (bufLen_ == 0)
+        if (bufLen_ == 0) {
+            // What there was of an incomplete record is read all the same.
+            std::memcpy(record, buf_.data(), static_cast<std::size_t>(got));
             throw InOutError(ioc::ReadBeyondEof);
+        }
     }
     std::memcpy(record, buf_.data() + static_cast<std::size_t>(pos_ - bufFirst_) * recordSize_,
                 recordSize_);

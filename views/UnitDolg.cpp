@@ -3,7 +3,8 @@
 #include "ButtonPictures.h"
 #include "CellTable.h"
 #include "DesignPictures.h"
-#include "Fonts.h"
+#include "VclColor.h"
+#include "WindowLook.h"
 #include "Guard.h"
 #include "MainOps.h"
 #include "MessageBox.h"
@@ -17,7 +18,7 @@
 TDolg::TDolg(MainOps& ops, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TDolg>()), ops_(ops) {
     ui_->setupUi(this);
-    setFont(Fonts::design());
+    WindowLook::init(this, VclColor::clBtnFace);
     setModal(true);
     setMouseTracking(true);
     setFixedSize(size());

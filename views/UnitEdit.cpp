@@ -2,7 +2,8 @@
 
 #include "ButtonPictures.h"
 #include "DesignPictures.h"
-#include "Fonts.h"
+#include "VclColor.h"
+#include "WindowLook.h"
 #include "Guard.h"
 #include "MainOps.h"
 #include "Panel.h"
@@ -17,7 +18,7 @@ const QString TEditi::kCaptionEdit = QStringLiteral("Редактировани�
 TEditi::TEditi(MainOps& ops, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TEditi>()), ops_(ops) {
     ui_->setupUi(this);
-    setFont(Fonts::design());
+    WindowLook::init(this, VclColor::clBtnFace);
     setModal(true);
     setMouseTracking(true);
     setFixedSize(size());

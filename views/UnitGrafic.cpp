@@ -1,6 +1,7 @@
 #include "UnitGrafic.h"
 
-#include "Fonts.h"
+#include "VclColor.h"
+#include "WindowLook.h"
 #include "MainOps.h"
 #include "Pie3D.h"
 #include "TAbonent.h"
@@ -11,7 +12,7 @@
 TGrafic::TGrafic(MainOps& ops, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TGrafic>()), ops_(ops) {
     ui_->setupUi(this);
-    setFont(Fonts::design());
+    WindowLook::init(this, VclColor::clBtnFace);
     // The chart fills the whole client area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,45 @@
+#include "SettingsFile.h"
+
+#include "FileSystem.h"
+
+#include <cstring>
+
+namespace {
+// Length 4 and "Вкл.", length 5 and "Выкл." in Windows-1251.
+constexpr unsigned char kOn[] = {0x04, 0xC2, 0xEA, 0xEB, 0x2E};
+constexpr unsigned char kOff[] = {0x05, 0xC2, 0xFB, 0xEA, 0xEB, 0x2E};
+} // namespace
+
+bool SettingsFile::read() {
+    if (!fileSystem().fileExists(kSettingsFileName))
+        return false;
+    FNastroiki.bind(kSettingsFileName);
+    FNastroiki.reset();
+    FNastroiki.read(&Nastroiki);
+    return true;
+}
+
+bool SettingsFile::restoreMarked() const {
+    return std::memcmp(&Nastroiki.Sohranenie, kOn, sizeof kOn) == 0;
+}
+
+void SettingsFile::close() { FNastroiki.close(); }
+
+void SettingsFile::beginSave() {
+    FNastroiki.bind(kSettingsFileName);
+    FNastroiki.rewrite();
+}
+
+void SettingsFile::setMarker(bool restore) {
+    // Only the marker's own bytes change; the rest of the text area keeps what it held.
+    if (restore)
+        std::memcpy(&Nastroiki.Sohranenie, kOn, sizeof kOn);
+    else
+        std::memcpy(&Nastroiki.Sohranenie, kOff, sizeof kOff);
+}
+
+void SettingsFile::finishSave() {
+    FNastroiki.write(&Nastroiki);
+    FNastroiki.flush();
+    FNastroiki.close();
+}

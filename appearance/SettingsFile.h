@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Channel.h"
+#include "TNastroiki.h"
+
+inline constexpr char kSettingsFileName[] = "NAstroiki";
+
+// The settings file: one TNastroiki record, rewritten whenever the main window closes and read
+// when it is first shown. The record in memory is the buffer of both: bytes a save does not
+// write keep what the last read left there.
+class SettingsFile {
+public:
+    TNastroiki Nastroiki{};
+    Channel FNastroiki{sizeof(TNastroiki)};
+
+    // Reads the file's record, when there is a file, and leaves the file open; a short file
+    // leaves what could be read in the record and throws. Returns false when there is no file.
+    bool read();
+    // True when the record says the appearance is to be restored ("Вкл." exactly).
+    bool restoreMarked() const;
+    void close();
+
+    // Creates the file anew (empty) for a save.
+    void beginSave();
+    // Writes the marker for the state of the save-settings box over the start of the record.
+    void setMarker(bool restore);
+    // Writes the record as the file's only record and closes the file.
+    void finishSave();
+};

@@ -1,0 +1,132 @@
+#include "StandardDialogs.h"
+
+#include "Fonts.h"
+#include "VclColor.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+struct PendingColor {
+    bool set = false;
+    std::optional<QColor> color;
+} pendingColor;
+
+struct PendingFont {
+    bool set = false;
+    std::optional<FontDialog::Answer> answer;
+} pendingFont;
+
+// The sixteen colours of the classic font dialog's colour list.
+struct NamedColor {
+    const char* name;
+    std::int32_t value;
+};
+const NamedColor kFontColors[] = {
+    {"Чёрный", 0x000000},     {"Тёмно-бордовый", 0x000080}, {"Зелёный", 0x008000},
+    {"Оливковый", 0x008080},  {"Тёмно-синий", 0x800000},    {"Фиолетовый", 0x800080},
+    {"Сине-зелёный", 0x808000}, {"Серый", 0x808080},        {"Серебристый", 0xC0C0C0},
+    {"Красный", 0x0000FF},    {"Лайм", 0x00FF00},           {"Жёлтый", 0x00FFFF},
+    {"Синий", 0xFF0000},      {"Фуксия", 0xFF00FF},         {"Голубой", 0xFFFF00},
+    {"Белый", 0xFFFFFF},
+};
+
+QIcon swatch(const QColor& c) {
+    QPixmap pm(24, 12);
+    pm.fill(c);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pm);
+}
+
+} // namespace
+
+void ColorDialog::setNextAnswer(std::optional<QColor> color) {
+    pendingColor.set = true;
+    pendingColor.color = std::move(color);
+}
+
+bool ColorDialog::Execute(QWidget* parent) {
+    std::optional<QColor> chosen;
+    if (pendingColor.set) {
+        pendingColor.set = false;
+        chosen = pendingColor.color;
+    } else {
+        const QColor c = QColorDialog::getColor(VclColor::toQColor(Color, QApplication::palette()),
+                                                parent, QStringLiteral("Цвет"));
+        if (c.isValid())
+            chosen = c;
+    }
+    if (!chosen)
+        return false;
+    Color = VclColor::fromQColor(*chosen);
+    return true;
+}
+
+FontDialog::FontDialog() : Font(Fonts::design()), FontColor(VclColor::clWindowText) {}
+
+void FontDialog::setNextAnswer(std::optional<Answer> answer) {
+    pendingFont.set = true;
+    pendingFont.answer = std::move(answer);
+}
+
+bool FontDialog::Execute(QWidget* parent) {
+    if (pendingFont.set) {
+        pendingFont.set = false;
+        if (!pendingFont.answer)
+            return false;
+        Font = pendingFont.answer->font;
+        FontColor = pendingFont.answer->color;
+        return true;
+    }
+
+    // Qt's font dialog, embedded, with the colour list of the classic dialog beside it.
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Шрифт"));
+    auto* fonts = new QFontDialog(&dialog);
+    fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    QFont shown = Font;
+    if (shown.pixelSize() > 0)
+        shown.setPointSize(Fonts::pointSize(Font));
+    fonts->setCurrentFont(shown);
+    auto* colorBox = new QComboBox(&dialog);
+    colorBox->setAccessibleName(QStringLiteral("Цвет"));
+    int current = -1;
+    for (const auto& c : kFontColors) {
+        colorBox->addItem(swatch(VclColor::toQColor(c.value, QApplication::palette())),
+                          QString::fromUtf8(c.name), c.value);
+        if (c.value == FontColor)
+            current = colorBox->count() - 1;
+    }
+    if (current < 0) {
+        colorBox->addItem(swatch(VclColor::toQColor(FontColor, QApplication::palette())),
+                          QStringLiteral("Текущий"), FontColor);
+        current = colorBox->count() - 1;
+    }
+    colorBox->setCurrentIndex(current);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* colorRow = new QHBoxLayout;
+    colorRow->addWidget(new QLabel(QStringLiteral("Цвет:"), &dialog));
+    colorRow->addWidget(colorBox, 1);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addLayout(colorRow);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Font = fonts->currentFont();
+    FontColor = colorBox->currentData().toInt();
+    return true;
+}
