@@ -35,7 +35,12 @@ AppWindows::~AppWindows() {
     Form1.reset();
 }
 
-void AppWindows::start() { showForm(Zastavka.get()); }
+void AppWindows::start() {
+    // The splash is the main form: its closing ends the program.
+    QObject::connect(Zastavka.get(), &TZastavka::programEnded, qApp,
+                     [] { QCoreApplication::exit(0); });
+    showForm(Zastavka.get());
+}
 
 void setUpApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -51,6 +51,8 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     WindowLook::init(ui_->ClientArea, kDesignColour);
     for (Panel* p : {ui_->Panel1, ui_->Panel3, ui_->Panel4, ui_->Panel5})
         WindowLook::setColor(p, kDesignColour);
+    // The lookup panel keeps the standard colour whatever the window's colour.
+    WindowLook::setColor(ui_->Panel2, VclColor::clBtnFace);
     ui_->Panel4->setCaption(QStringLiteral("Panel4"));
     ui_->Panel5->setCaption(QStringLiteral("Panel5"));
     for (Panel* p : {ui_->Panel3, ui_->Panel4, ui_->Panel5})

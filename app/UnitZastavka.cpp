@@ -5,7 +5,6 @@
 #include "ui_UnitZastavka.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 
 #include <exception>
 
@@ -53,6 +52,5 @@ void TZastavka::switchToMainWindow() {
 
 void TZastavka::closeEvent(QCloseEvent* event) {
     event->accept();
-    // The splash is the main form: its closing ends the program.
-    QCoreApplication::exit(0);
+    emit programEnded();
 }

@@ -32,6 +32,10 @@ public:
 
     Ui::TZastavka* ui() const { return ui_.get(); }
 
+signals:
+    // The main form has closed: the program ends.
+    void programEnded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -4,6 +4,8 @@
 #include "PictureImage.h"
 #include "Text.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <exception>
@@ -21,9 +23,12 @@ void load(PictureImage* image, const char* file) {
     try {
         image->loadFromFile(path);
     } catch (const std::exception& e) {
-        if (reported().contains(path))
+        // A missing folder is one problem, however many of its pictures are asked for.
+        const QFileInfo info(path);
+        const QString key = info.dir().exists() ? path : info.dir().path();
+        if (reported().contains(key))
             return;
-        reported().insert(path);
+        reported().insert(key);
         MessageBox::error(image->window(), fromCp(e.what()));
     }
 }

@@ -4,7 +4,8 @@ class PictureImage;
 
 // The image buttons' pictures: a normal, a hover and a pressed picture per button, loaded from
 // the folder "image" at every mouse event. A picture that cannot be loaded is reported once per
-// file in a run; after that the button keeps the picture it has, without a message.
+// file in a run (once for all of them when their folder is missing); after that the button
+// keeps the picture it has, without a message.
 namespace ButtonPictures {
 
 struct Set {

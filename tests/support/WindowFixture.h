@@ -46,6 +46,7 @@ private:
         }
         timer_.stop();
         done_ = true;
+        QTest::qWaitForWindowExposed(modal);
         if (modal != expected_) {
             QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") +
                                     modal->objectName()),
@@ -84,6 +85,13 @@ struct WindowFixture {
         store = std::make_unique<SubscriberStore>();
         w = std::make_unique<AppWindows>(*store);
     }
+    // Ends the program's windows and starts them again in the same folder, as a new run.
+    void restart() {
+        w.reset();
+        store = std::make_unique<SubscriberStore>();
+        ButtonPictures::resetReports();
+        w = std::make_unique<AppWindows>(*store);
+    }
     void tearDown() {
         w.reset();
         store.reset();
@@ -103,5 +111,6 @@ struct WindowFixture {
     void showMain() {
         w->Form1->Show();
         w->Form1->Image1Click();
+        QTest::qWaitForWindowExposed(w->Form1.get());
     }
 };

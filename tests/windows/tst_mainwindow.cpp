@@ -9,7 +9,7 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QEventLoop>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -234,20 +234,15 @@ void MainWindowTest::missingFramesAreReportedOnce() {
 
 void MainWindowTest::closingEndsTheProgramWithChartOpen() {
     writeFile("abonent", fileOf(numberedRecords(2)));
-    f.w->start();
+    QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
+    f.w->Zastavka->show();
     QTest::mouseClick(f.w->Zastavka->ui()->Image1, Qt::LeftButton);
     f.w->Form1->showChart();
     QVERIFY(f.w->Grafic->isVisible());
-    QEventLoop loop;
-    bool timedOut = false;
-    QTimer::singleShot(0, f.w->Form1.get(), [this] { f.w->Form1->close(); });
-    QTimer::singleShot(5000, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    loop.exec();
-    QVERIFY(!timedOut);
+    f.w->Form1->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    QCOMPARE(ended.count(), 1);
     QVERIFY(!f.w->Form1->isVisible());
+    QVERIFY(std::filesystem::exists("NAstroiki")); // the settings were saved first
 }
 
 QTEST_MAIN_WRAPPER(MainWindowTest, QTEST_MAIN_SETUP() setUpApplication();)

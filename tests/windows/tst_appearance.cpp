@@ -1,0 +1,287 @@
+// The appearance settings file, the colour and font commands and the shortcut panels.
+#include "DragSource.h"
+#include "FaultyFileSystem.h"
+#include "Fonts.h"
+#include "Panel.h"
+#include "SettingsFile.h"
+#include "StandardDialogs.h"
+#include "UnitDolg.h"
+#include "UnitEdit.h"
+#include "UnitGrafic.h"
+#include "UnitPodwerd.h"
+#include "UnitZastavka.h"
+#include "VclColor.h"
+#include "WindowFixture.h"
+#include "WindowLook.h"
+#include "ui_Unit1.h"
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cerrno>
+
+namespace {
+
+std::string le32(std::int32_t v) {
+    std::string s(4, '\0');
+    std::memcpy(s.data(), &v, 4);
+    return s;
+}
+
+// The file a close writes in the design state, box clear.
+std::string designFile() {
+    return std::string("\x05\xC2\xFB\xEA\xEB\x2E", 6) + std::string(6, '\0') + "\xF0\xFB\xFF" +
+           std::string(1, '\0') + le32(8) + le32(static_cast<std::int32_t>(0x80000008u)) +
+           std::string(4, '\0') + le32(512) + le32(288) + le32(512) + le32(328) + le32(512) +
+           le32(368);
+}
+
+} // namespace
+
+class AppearanceTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+    Ui::TForm1* ui() { return f.w->Form1->ui(); }
+    std::vector<QWidget*> surfaces() {
+        return {ui()->ClientArea, f.w->Editi, f.w->Dolg, f.w->Grafic};
+    }
+    void closeMain() { f.w->Form1->close(); }
+
+    // Whether the window's surface takes a drag of that class at that point.
+    bool takesDrag(const QString& className, QPoint at) {
+        std::unique_ptr<QMimeData> mime(DragSource::makeMimeData(className));
+        QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(ui()->ClientArea, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(ui()->ClientArea, &move);
+        return move.isAccepted();
+    }
+
+private slots:
+    void init() {
+        f.setUp();
+        writeFile("abonent", fileOf(numberedRecords(2)));
+    }
+    void cleanup() { f.tearDown(); }
+
+    void firstCloseWritesTheDesignState();
+    void tickedBoxRestoresTheAppearanceAtTheNextStart();
+    void anOffMarkerIsReadButNotApplied();
+    void theOldMarkersPeriodStaysBehind();
+    void onlyTheFirst52BytesCount();
+    void aShortFileFailsAtStartAndIsRepairedAtClose();
+    void zeroValuesAreAppliedAsStored();
+    void aFailedSaveKeepsTheProgramRunning();
+    void colourCommand();
+    void fontCommand();
+    void theFontFaceIsNotKept();
+    void panelsAreDroppedOnTheFreeArea();
+};
+
+void AppearanceTest::firstCloseWritesTheDesignState() {
+    f.showMain();
+    closeMain();
+    QCOMPARE(readFile("NAstroiki"), designFile());
+}
+
+void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
+    f.showMain();
+    ui()->CheckBox1->setChecked(true);
+    ColorDialog::setNextAnswer(QColor(10, 20, 30));
+    f.w->Form1->N27Click();
+    QFont big(QStringLiteral("MS Sans Serif"));
+    big.setPointSize(12);
+    big.setItalic(true);
+    FontDialog::setNextAnswer(FontDialog::Answer{big, 0x0000FF});
+    f.w->Form1->N28Click();
+    ui()->Panel4->move(100, 120);
+    closeMain();
+    const std::string bytes = readFile("NAstroiki");
+    QCOMPARE(bytes.substr(0, 12), std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(7, '\0'));
+    QCOMPARE(bytes.substr(12, 4), le32(0x1E140A));
+    QCOMPARE(bytes.substr(16, 4), le32(12));
+    QCOMPARE(bytes.substr(20, 4), le32(0xFF));
+    QCOMPARE(bytes[24], char(2)); // italic
+    QCOMPARE(bytes.substr(36, 8), le32(100) + le32(120));
+
+    f.restart();
+    f.showMain();
+    QVERIFY(ui()->CheckBox1->isChecked());
+    for (QWidget* w : surfaces()) {
+        QCOMPARE(WindowLook::color(w), 0x1E140A);
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(10, 20, 30));
+        QCOMPARE(WindowLook::fontSize(w), 12);
+        QCOMPARE(w->font().pixelSize(), 16);
+        QCOMPARE(WindowLook::fontColor(w), 0xFF);
+        QCOMPARE(w->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(w->font().italic());
+    }
+    for (QWidget* p : {static_cast<QWidget*>(ui()->Panel1), static_cast<QWidget*>(ui()->Panel3)})
+        QCOMPARE(p->palette().color(QPalette::Window), QColor(10, 20, 30));
+    QCOMPARE(ui()->Panel4->pos(), QPoint(100, 120));
+    QCOMPARE(WindowLook::color(ui()->Panel2), VclColor::clBtnFace);
+}
+
+void AppearanceTest::anOffMarkerIsReadButNotApplied() {
+    std::string file = designFile();
+    file.replace(12, 4, le32(0x123456));
+    file.replace(28, 4, le32(5));
+    writeFile("NAstroiki", file);
+    f.showMain();
+    QVERIFY(!ui()->CheckBox1->isChecked());
+    QCOMPARE(WindowLook::color(ui()->ClientArea), 16776176);
+    QCOMPARE(ui()->Panel3->pos(), QPoint(512, 288));
+    closeMain();
+    QCOMPARE(readFile("NAstroiki"), designFile());
+}
+
+void AppearanceTest::theOldMarkersPeriodStaysBehind() {
+    writeFile("NAstroiki", designFile());
+    f.showMain();
+    ui()->CheckBox1->setChecked(true);
+    closeMain();
+    QCOMPARE(readFile("NAstroiki").substr(0, 7), std::string("\x04\xC2\xEA\xEB\x2E\x2E\x00", 7));
+    f.restart();
+    f.showMain();
+    QVERIFY(ui()->CheckBox1->isChecked());
+}
+
+void AppearanceTest::onlyTheFirst52BytesCount() {
+    std::string file = designFile();
+    file.replace(0, 6, std::string("\x04\xC2\xEA\xEB\x2E\x00", 6));
+    file.replace(12, 4, le32(0x00FF00));
+    writeFile("NAstroiki", file + "trailing bytes");
+    f.showMain();
+    QCOMPARE(WindowLook::color(ui()->ClientArea), 0x00FF00);
+    QVERIFY(f.messages.isEmpty());
+    closeMain();
+    QCOMPARE(readFile("NAstroiki").size(), std::size_t(52));
+}
+
+void AppearanceTest::aShortFileFailsAtStartAndIsRepairedAtClose() {
+    for (const std::string& shortFile : {std::string(), designFile().substr(0, 30)}) {
+        writeFile("NAstroiki", shortFile);
+        f.restart();
+        f.messages.clear();
+        f.w->Form1->Show();
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Read beyond end of file")});
+        QVERIFY(ui()->N1->menuAction()->isVisible());
+        QVERIFY(!ui()->Panel1->isVisible());
+        QVERIFY(!ui()->CheckBox1->isChecked());
+        closeMain();
+        QCOMPARE(readFile("NAstroiki").size(), std::size_t(52));
+    }
+}
+
+void AppearanceTest::zeroValuesAreAppliedAsStored() {
+    writeFile("NAstroiki", std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(47, '\0'));
+    f.showMain();
+    for (QWidget* w : surfaces()) {
+        QCOMPARE(WindowLook::color(w), 0);
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(0, 0, 0));
+        QCOMPARE(WindowLook::fontSize(w), 0);
+        QCOMPARE(WindowLook::fontColor(w), 0);
+        QCOMPARE(WindowLook::fontStyle(w), std::uint8_t(0));
+        QVERIFY(w->font().pixelSize() > 0); // still drawable
+    }
+    for (QWidget* p : {ui()->Panel3, ui()->Panel4, ui()->Panel5})
+        QCOMPARE(p->pos(), QPoint(0, 0));
+    closeMain();
+    QCOMPARE(readFile("NAstroiki"), std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(47, '\0'));
+}
+
+void AppearanceTest::aFailedSaveKeepsTheProgramRunning() {
+    f.showMain();
+    QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
+    FaultyFileSystem fs;
+    ScopedFileSystem use(fs);
+    fs.failAt(FaultyFileSystem::Write, 1, ENOSPC);
+    closeMain();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Disk full")});
+    QVERIFY(f.w->Form1->isVisible());
+    QCOMPARE(ended.count(), 0);
+    // The next close saves and ends the program.
+    fs.failAt(FaultyFileSystem::OpCount, 0, 0);
+    closeMain();
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(readFile("NAstroiki"), designFile());
+}
+
+void AppearanceTest::colourCommand() {
+    f.showMain();
+    QCOMPARE(f.w->Form1->ColorDialog1.Color, 0); // black before the first choice
+    ColorDialog::setNextAnswer(std::nullopt);
+    ui()->N27->trigger();
+    QCOMPARE(WindowLook::color(ui()->ClientArea), 16776176);
+    QCOMPARE(WindowLook::color(f.w->Editi), VclColor::clBtnFace);
+
+    ColorDialog::setNextAnswer(QColor(200, 100, 50));
+    ui()->N27->trigger();
+    for (QWidget* w : surfaces())
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(200, 100, 50));
+    for (QWidget* p : {ui()->Panel3, ui()->Panel4, ui()->Panel5})
+        QCOMPARE(p->palette().color(QPalette::Window), QColor(200, 100, 50));
+    QCOMPARE(WindowLook::color(ui()->Panel2), VclColor::clBtnFace);
+    QVERIFY(f.w->Podwerd->palette().color(QPalette::Window) != QColor(200, 100, 50));
+    QCOMPARE(f.w->Form1->ColorDialog1.Color, 0x3264C8); // opens there next time
+}
+
+void AppearanceTest::fontCommand() {
+    f.showMain();
+    const QFont before = f.w->Editi->font();
+    FontDialog::setNextAnswer(std::nullopt);
+    ui()->N28->trigger();
+    QCOMPARE(f.w->Editi->font(), before);
+
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSize(10);
+    chosen.setBold(true);
+    chosen.setUnderline(true);
+    FontDialog::setNextAnswer(FontDialog::Answer{chosen, 0x008000});
+    ui()->N28->trigger();
+    for (QWidget* w : surfaces()) {
+        QCOMPARE(w->font().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(w->font().pixelSize(), 13);
+        QCOMPARE(WindowLook::fontStyle(w), std::uint8_t(1 | 4));
+        QCOMPARE(w->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    }
+    // Controls that take their window's font follow it.
+    QCOMPARE(f.w->Editi->findChild<QWidget*>(QStringLiteral("Label1"))->font().family(),
+             QStringLiteral("DejaVu Serif"));
+    QVERIFY(f.w->Podwerd->font().family() != QStringLiteral("DejaVu Serif"));
+}
+
+void AppearanceTest::theFontFaceIsNotKept() {
+    f.showMain();
+    ui()->CheckBox1->setChecked(true);
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSize(10);
+    chosen.setBold(true);
+    FontDialog::setNextAnswer(FontDialog::Answer{chosen, VclColor::clWindowText});
+    f.w->Form1->N28Click();
+    closeMain();
+    f.restart();
+    f.showMain();
+    for (QWidget* w : surfaces()) {
+        QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(WindowLook::fontSize(w), 10);
+        QVERIFY(w->font().bold());
+    }
+}
+
+void AppearanceTest::panelsAreDroppedOnTheFreeArea() {
+    f.showMain();
+    QVERIFY(!takesDrag(QStringLiteral("TStringGrid"), QPoint(600, 460)));
+    QVERIFY(!takesDrag(QStringLiteral("TPanel"), QPoint(100, 100))); // over the grid
+    QVERIFY(takesDrag(QStringLiteral("TPanel"), QPoint(600, 460)));
+    // The drop puts the panel's top-left corner where the pointer is, even past the edge.
+    f.w->Form1->FormDragDrop(ui()->Panel5, QPoint(700, 500));
+    QCOMPARE(ui()->Panel5->geometry(), QRect(700, 500, 137, 41));
+}
+
+QTEST_MAIN_WRAPPER(AppearanceTest, QTEST_MAIN_SETUP() setUpApplication();)
+#include "tst_appearance.moc"

@@ -1,0 +1,271 @@
+// Every command source of the main window: its caption or hint and the action it runs.
+#include "FileDialogs.h"
+#include "PictureImage.h"
+#include "StandardDialogs.h"
+#include "StringGrid.h"
+#include "UnitDolg.h"
+#include "UnitEdit.h"
+#include "UnitGrafic.h"
+#include "UnitPodwerd.h"
+#include "UnitZastavka.h"
+#include "WindowFixture.h"
+#include "WindowLook.h"
+#include "ui_Unit1.h"
+#include "ui_UnitDolg.h"
+#include "ui_UnitPodwerd.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QtTest>
+
+enum class Action {
+    Submenu,
+    NewSubscriber,
+    EditSubscriber,
+    Delete,
+    DeleteAfterReload,
+    Debtors,
+    LookupPanel,
+    LookupSelected,
+    Chart,
+    Load,
+    Export,
+    Exit,
+    Colour,
+    Font,
+    Guide,
+};
+Q_DECLARE_METATYPE(Action)
+
+// Receives the URLs the desktop is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void openUrl(const QUrl& url) { urls << url; }
+};
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+    UrlRecorder recorder;
+
+    Ui::TForm1* ui() { return f.w->Form1->ui(); }
+
+    // Runs the source: an action anywhere in the main window or its menus, or an image.
+    void run(const QString& source) {
+        if (auto* image = f.w->Form1->findChild<PictureImage*>(source)) {
+            QTest::mouseClick(image, Qt::LeftButton);
+            return;
+        }
+        QAction* a = f.w->Form1->findChild<QAction*>(source);
+        QVERIFY2(a, qPrintable(source));
+        a->trigger();
+    }
+
+    QString captionOf(const QString& source) {
+        if (auto* menu = f.w->Form1->findChild<QMenu*>(source))
+            return menu->title();
+        if (auto* a = f.w->Form1->findChild<QAction*>(source))
+            return source.startsWith(QLatin1String("ToolButton")) ? a->toolTip() : a->text();
+        if (auto* image = f.w->Form1->findChild<PictureImage*>(source))
+            return image->accessibleName();
+        return QStringLiteral("<no such source>");
+    }
+
+private slots:
+    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "openUrl"); }
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void init() {
+        f.setUp();
+        writeFile("abonent", fileOf(numberedRecords(3)));
+        f.showMain();
+        f.w->Form1->grid()->selectCell(0, 2);
+        recorder.urls.clear();
+    }
+    void cleanup() { f.tearDown(); }
+
+    void everySourceRunsItsAction_data();
+    void everySourceRunsItsAction();
+    void theMenuBarHasItsItemsInOrder();
+};
+
+void CommandsTest::everySourceRunsItsAction_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Action>("action");
+    const struct {
+        const char* source;
+        const char* caption;
+        Action action;
+    } rows[] = {
+        {"N1", "Файл", Action::Submenu},
+        {"N2", "Выгрузить", Action::Export},
+        {"N3", "Загрузить", Action::Load},
+        {"N4", "Выход", Action::Exit},
+        {"N5", "Редактирование", Action::Submenu},
+        {"N6", "Добавить абонента", Action::NewSubscriber},
+        {"N7", "Редактировать абонента", Action::EditSubscriber},
+        {"N8", "Удалить абонента", Action::Delete},
+        {"N26", "Настройки", Action::Submenu},
+        {"N27", "Цвет окон", Action::Colour},
+        {"N28", "Шрифт", Action::Font},
+        {"N9", "Справка", Action::Submenu},
+        {"N10", "Руководство пользователя", Action::Guide},
+        {"N29", "Поиск...", Action::Submenu},
+        {"N11", "Найти данные по телефону", Action::LookupPanel},
+        {"N12", "Список Абонентов должников", Action::Debtors},
+        {"N13", "Файл", Action::Submenu},
+        {"N14", "Загрузить", Action::Load},
+        {"N15", "Выгрузить", Action::Export},
+        {"N16", "Редактирование", Action::Submenu},
+        {"N17", "Добавить абонента", Action::NewSubscriber},
+        {"N18", "Редактировать абонента", Action::EditSubscriber},
+        {"N19", "Удалить Абонента", Action::Delete},
+        {"N20", "Абоненты должники", Action::Debtors},
+        {"N21", "Справка по абоненту", Action::LookupPanel},
+        {"N22", "Добавить", Action::NewSubscriber},
+        {"N24", "Редактировать", Action::EditSubscriber},
+        {"N23", "Удалить", Action::DeleteAfterReload},
+        {"N25", "Справка по абонету", Action::LookupSelected},
+        {"ToolButton8", "Открыть", Action::Load},
+        {"ToolButton9", "Загрузить", Action::Load},
+        {"ToolButton1", "Добавить абонента", Action::NewSubscriber},
+        {"ToolButton2", "Редактировать абонента", Action::EditSubscriber},
+        {"ToolButton3", "Удалить абонента", Action::Delete},
+        {"ToolButton5", "Список Абонентов должников", Action::Debtors},
+        {"ToolButton6", "Выдача справки по найденому абоненту", Action::LookupPanel},
+        {"ToolButton11", "График", Action::Chart},
+        {"ToolButton7", "Руководство пользователя", Action::Guide},
+        {"ToolButton10", "Выход с программы", Action::Exit},
+        {"Image3", "Выдача справки", Action::LookupPanel},
+        {"Image4", "Построить график", Action::Chart},
+        {"Image5", "Абоненты должники", Action::Debtors},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.source) << QString::fromLatin1(r.source) << QString::fromUtf8(r.caption)
+                                << r.action;
+}
+
+void CommandsTest::everySourceRunsItsAction() {
+    QFETCH(QString, source);
+    QFETCH(QString, caption);
+    QFETCH(Action, action);
+    QCOMPARE(captionOf(source), caption);
+
+    switch (action) {
+    case Action::Submenu:
+        QVERIFY(f.w->Form1->findChild<QMenu*>(source));
+        break;
+    case Action::NewSubscriber:
+    case Action::EditSubscriber: {
+        QString title;
+        ModalAnswer answer(f.w->Editi, [&] {
+            title = f.w->Editi->windowTitle();
+            f.w->Editi->reject();
+        });
+        run(source);
+        QCOMPARE(title, action == Action::NewSubscriber ? QStringLiteral("Новый абонент")
+                                                        : QStringLiteral("Редактирование абонента"));
+        break;
+    }
+    case Action::Delete:
+    case Action::DeleteAfterReload: {
+        // Only the delete from the grid's menu loads the changed file before it asks.
+        writeFile("abonent", fileOf(numberedRecords(5)));
+        int rowsWhenAsked = 0;
+        ModalAnswer answer(f.w->Podwerd, [&] {
+            rowsWhenAsked = f.w->Form1->grid()->RowCount();
+            QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
+        });
+        run(source);
+        QCOMPARE(rowsWhenAsked, action == Action::DeleteAfterReload ? 6 : 4);
+        QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
+        QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
+        break;
+    }
+    case Action::Debtors: {
+        ModalAnswer answer(f.w->Dolg, [&] { f.w->Dolg->close(); });
+        run(source);
+        break;
+    }
+    case Action::LookupPanel:
+        QVERIFY(!ui()->Panel2->isVisible());
+        run(source);
+        QVERIFY(ui()->Panel2->isVisible());
+        QCOMPARE(ui()->Edit1->text(), QStringLiteral("Введите номер"));
+        break;
+    case Action::LookupSelected:
+        run(source);
+        QVERIFY(ui()->Panel2->isVisible());
+        QCOMPARE(ui()->Edit1->text(), QStringLiteral("80000000001"));
+        QCOMPARE(ui()->Edit2->text(), QStringLiteral("Абонент"));
+        break;
+    case Action::Chart:
+        QVERIFY(!f.w->Grafic->isVisible());
+        run(source);
+        QVERIFY(f.w->Grafic->isVisible());
+        break;
+    case Action::Load:
+        FileDialogs::setNextAnswer(QStringLiteral("picked.dat"));
+        run(source);
+        QCOMPARE(f.store->FAbonent.name(), std::string("picked.dat"));
+        QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+        break;
+    case Action::Export:
+        FileDialogs::setNextAnswer(QStringLiteral("out.dat"));
+        run(source);
+        QCOMPARE(readFile("out.dat"), readFile("abonent"));
+        break;
+    case Action::Exit: {
+        QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
+        run(source);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(std::filesystem::exists("NAstroiki"));
+        break;
+    }
+    case Action::Colour:
+        ColorDialog::setNextAnswer(QColor(1, 2, 3));
+        run(source);
+        QCOMPARE(WindowLook::color(ui()->ClientArea), 0x030201);
+        break;
+    case Action::Font: {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSize(9);
+        FontDialog::setNextAnswer(FontDialog::Answer{font, 0});
+        run(source);
+        QCOMPARE(f.w->Dolg->font().family(), QStringLiteral("DejaVu Sans"));
+        break;
+    }
+    case Action::Guide:
+        run(source);
+        QCOMPARE(recorder.urls.size(), 1);
+        QVERIFY(recorder.urls.first().isLocalFile());
+        QVERIFY(recorder.urls.first().toLocalFile().endsWith(QLatin1String("/help/h.rtf")));
+        QVERIFY(f.messages.isEmpty());
+        break;
+    }
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+}
+
+void CommandsTest::theMenuBarHasItsItemsInOrder() {
+    QStringList titles;
+    for (QAction* a : ui()->MainMenu1->actions())
+        titles << a->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
+                                  QStringLiteral("Настройки"), QStringLiteral("Справка")}));
+    QStringList grid;
+    for (QAction* a : f.w->Form1->PopupMenu2()->actions())
+        grid << a->text();
+    QCOMPARE(grid, (QStringList{QStringLiteral("Добавить"), QStringLiteral("Редактировать"),
+                                QStringLiteral("Удалить"), QStringLiteral("Справка по абонету")}));
+    for (QAction* a : ui()->MainMenu1->findChildren<QAction*>())
+        QVERIFY(a->shortcut().isEmpty());
+}
+
+QTEST_MAIN_WRAPPER(CommandsTest, QTEST_MAIN_SETUP() setUpApplication();)
+#include "tst_commands.moc"
