@@ -57,6 +57,7 @@ private slots:
     void the156thTickSwitches();
     void missingFramesAreReportedOnce();
     void closingEndsTheProgramWithChartOpen();
+    void aHundredThousandSubscribersAreAllShown();
 };
 
 void MainWindowTest::controlsStandWhereDesigned_data() {
@@ -243,6 +244,22 @@ void MainWindowTest::closingEndsTheProgramWithChartOpen() {
     QCOMPARE(ended.count(), 1);
     QVERIFY(!f.w->Form1->isVisible());
     QVERIFY(std::filesystem::exists("NAstroiki")); // the settings were saved first
+}
+
+void MainWindowTest::aHundredThousandSubscribersAreAllShown() {
+    constexpr int n = 100000;
+    std::string bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += bytesOf(makeRecord(u"А", std::to_string(70000000000LL + i), "5", "3", u"Вкл"));
+    writeFile("abonent", bytes);
+    f.showMain();
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->RowCount(), n + 1);
+    QCOMPARE(grid->Cells(0, n), QStringLiteral("70000099999"));
+    QCOMPARE(grid->Cells(2, n), QStringLiteral("-2"));
+    grid->selectCell(1, n);
+    QCOMPARE(f.w->Form1->SelZap, n - 1);
+    QVERIFY(grid->visualRect(grid->model()->index(n, 1)).intersects(grid->viewport()->rect()));
 }
 
 QTEST_MAIN_WRAPPER(MainWindowTest, QTEST_MAIN_SETUP() setUpApplication();)
