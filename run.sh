@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh
+scripts/build.sh telstation artwork
 mkdir -p run
 cp -r build/runfiles/image build/runfiles/Image1 build/runfiles/help run/
 cd run

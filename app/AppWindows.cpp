@@ -46,7 +46,6 @@ void setUpApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("telstation"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Телефонная станция"));
     Fonts::install();
     QApplication::setFont(Fonts::design());
     auto* translator = new QTranslator(qApp);

@@ -115,7 +115,6 @@ public:
     StringGrid* grid() const;
     QMenu* PopupMenu1() const { return popupMenu1_; }
     QMenu* PopupMenu2() const { return popupMenu2_; }
-    bool coverAligned() const { return coverAligned_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -20,7 +20,7 @@ bool SettingsFile::read() {
 }
 
 bool SettingsFile::restoreMarked() const {
-    return std::memcmp(&Nastroiki.Sohranenie, kOn, sizeof kOn) == 0;
+    return std::memcmp(static_cast<const void*>(&Nastroiki.Sohranenie), kOn, sizeof kOn) == 0;
 }
 
 void SettingsFile::close() { FNastroiki.close(); }
@@ -33,9 +33,9 @@ void SettingsFile::beginSave() {
 void SettingsFile::setMarker(bool restore) {
     // Only the marker's own bytes change; the rest of the text area keeps what it held.
     if (restore)
-        std::memcpy(&Nastroiki.Sohranenie, kOn, sizeof kOn);
+        std::memcpy(static_cast<void*>(&Nastroiki.Sohranenie), kOn, sizeof kOn);
     else
-        std::memcpy(&Nastroiki.Sohranenie, kOff, sizeof kOff);
+        std::memcpy(static_cast<void*>(&Nastroiki.Sohranenie), kOff, sizeof kOff);
 }
 
 void SettingsFile::finishSave() {

@@ -88,6 +88,11 @@ void BM_LoadIntoScreenGrid(benchmark::State& state) {
     grid.resize(401, 473);
     grid.show();
     for (auto _ : state) {
+        // Each load starts from the grid's shape at start, as the first load of a run does.
+        state.PauseTiming();
+        grid.setRowCount(2);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
         store.load(grid.cells());
         // The grid repaints once the handler has returned.
         QCoreApplication::processEvents();
@@ -105,7 +110,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     char tmpl[] = "/tmp/telstation-bench-XXXXXX";
-    workFolder = mkdtemp(tmpl);
+    if (!mkdtemp(tmpl))
+        return 1;
+    workFolder = tmpl;
     std::filesystem::current_path(workFolder);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,7 +9,8 @@
 class QWidget;
 
 // Runs one event handler. A failure abandons the handler where it happened and is reported
-// in a message box; the program goes on. This is the only place that catches failures.
+// in a message box; the program goes on. Every handler runs through here; the few places that
+// catch a failure themselves do so to report it differently (once, or not at all).
 template <class F>
 void guarded(QWidget* parent, F&& handler) {
     try {

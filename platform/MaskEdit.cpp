@@ -5,10 +5,16 @@ MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(kPositions);
 }
 
+QString MaskEdit::shown() const {
+    QString t = displayText().left(kPositions);
+    t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return t.leftJustified(kPositions, QLatin1Char(' '));
+}
+
 QString MaskEdit::maskText() const {
-    QString shown = displayText().left(kPositions);
-    shown.replace(QLatin1Char('_'), QLatin1Char(' '));
-    return shown.leftJustified(kPositions, QLatin1Char(' '));
+    if (!isModified() && !stored_.isEmpty())
+        return stored_;
+    return shown();
 }
 
 void MaskEdit::setMaskText(const QString& text) {
@@ -21,5 +27,8 @@ void MaskEdit::setMaskText(const QString& text) {
             insert(QString(t.at(i)));
         }
     }
+    setModified(false);
     setCursorPosition(0);
+    // Only a text the box shows differently needs keeping.
+    stored_ = shown() == text ? QString() : text.left(kPositions);
 }

@@ -11,9 +11,15 @@ public:
 
     explicit MaskEdit(QWidget* parent = nullptr);
 
-    // The text with blank positions as spaces: always eleven characters.
+    // The text with blank positions as spaces: eleven characters. A text set with
+    // setMaskText that the box cannot show as it is (other characters than digits and blanks,
+    // or fewer than eleven) reads back unchanged until the operator edits the box.
     QString maskText() const;
     // Puts each digit of the text at its position and leaves the other positions blank; a
     // shorter text is aligned to the right.
     void setMaskText(const QString& text);
+
+private:
+    QString shown() const;
+    QString stored_;
 };

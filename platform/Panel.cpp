@@ -10,8 +10,7 @@ bool isFreeAreaMove(QWidget* widget, const QPoint& pos) {
 }
 
 Panel::Panel(QWidget* parent) : QFrame(parent) {
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-    setLineWidth(1);
+    setFrameStyle(QFrame::NoFrame);
     setAutoFillBackground(true);
     setMouseTracking(true);
 }
@@ -21,13 +20,27 @@ void Panel::setCaption(const QString& caption) {
     update();
 }
 
-void Panel::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    if (caption_.isEmpty())
-        return;
+void Panel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(contentsRect(), Qt::AlignCenter, caption_);
+    if (!caption_.isEmpty()) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignCenter, caption_);
+    }
+    if (frameShape() != QFrame::NoFrame) {
+        // A plain single line, as a box that is not raised.
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        return;
+    }
+    // A raised bevel: a light edge at the top and left, a shadow at the bottom and right,
+    // whatever the panel's own colour.
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    p.setPen(QColor(255, 255, 255));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
 }
 
 void Panel::mousePressEvent(QMouseEvent* event) {

@@ -3,7 +3,8 @@
 #include <QFrame>
 #include <QString>
 
-// A panel: a raised frame in its own colour with an optional centred caption. Mouse moves over
+// A panel: a raised bevel (or, with a frame shape set, a single line) in its own colour with
+// an optional centred caption. Mouse moves over
 // its free area (its own surface, where no child lies) are reported. In automatic drag mode a
 // left press on the free area drags the panel.
 class Panel : public QFrame {

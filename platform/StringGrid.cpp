@@ -172,7 +172,8 @@ void StringGrid::moveTo(const QModelIndex& index) {
 }
 
 void StringGrid::startDrag() {
-    DragSource::start(this, QString::fromLatin1(kDragClassName), Qt::CopyAction);
+    DragSource::start(this, QString::fromLatin1(kDragClassName), Qt::CopyAction,
+                      /*severalItems=*/true);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {

@@ -12,7 +12,6 @@ namespace VclColor {
 constexpr std::int32_t clWindowText = static_cast<std::int32_t>(0x80000008u);
 constexpr std::int32_t clBtnFace = static_cast<std::int32_t>(0x8000000Fu);
 constexpr std::int32_t clWindow = static_cast<std::int32_t>(0x80000005u);
-constexpr std::int32_t clBlack = 0x000000;
 constexpr std::int32_t clGreen = 0x008000;
 constexpr std::int32_t clRed = 0x0000FF;
 constexpr std::int32_t clBlue = 0xFF0000;

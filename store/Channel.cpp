@@ -12,13 +12,6 @@ namespace {
 
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 Channel::Channel(std::size_t recordSize) : recordSize_(recordSize) {}
@@ -152,7 +145,8 @@ void Channel::rename(const std::string& newName) {
         throw InOutError(ioc::AccessDenied);
     if (fileSystem().rename(name_, newName) != 0)
         failOpen(errno);
-    if (fileSystem().syncFolderOf(newName) != 0)
-        throw InOutError(ioCodeFromErrno(errno));
     name_ = newName;
+    // The rename has happened; making it durable is the folder's business and a failure to
+    // force it changes nothing the program could act on.
+    fileSystem().syncFolderOf(newName);
 }

@@ -24,7 +24,8 @@ public:
     void reset(bool readOnly = false);
     // Creates the file, or truncates an existing one, and opens it at record 0.
     void rewrite();
-    // Reads the record at the position into `record` and advances by one.
+    // Reads the record at the position into `record` and advances by one. When only part of a
+    // record is left, that part is copied into `record` before the failure.
     void read(void* record);
     // Writes the record at the position and advances by one; at the end it extends the file.
     void write(const void* record);

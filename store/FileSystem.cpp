@@ -56,10 +56,7 @@ public:
         return ::rename(from.c_str(), to.c_str());
     }
     int syncFolderOf(const std::string& path) override {
-        const auto slash = path.rfind('/');
-        const std::string folder =
-            slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return -1;
         const int r = ::fsync(fd);
@@ -82,6 +79,13 @@ PosixFileSystem realFs;
 FileSystem* current = &realFs;
 
 } // namespace
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 FileSystem& fileSystem() { return *current; }
 void setFileSystem(FileSystem* fs) { current = fs ? fs : &realFs; }

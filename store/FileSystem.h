@@ -25,6 +25,9 @@ public:
     virtual bool folderExists(const std::string& path) = 0;
 };
 
+// The folder part of a path: "." for a bare name.
+std::string folderOf(const std::string& path);
+
 // The file system in use: the real one unless a test has installed another.
 FileSystem& fileSystem();
 

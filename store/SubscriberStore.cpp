@@ -43,6 +43,7 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
         return LoadResult::NoDataFile;
     bindData(kDataFileName);
     FAbonent.reset();
+    loadedCount_ = 0;
     KolZap = static_cast<int>(FAbonent.fileSize());
     grid.setRowCount(KolZap + 1);
     slot(KolZap);
@@ -51,6 +52,7 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     for (int r = 1; r <= KolZap; ++r) {
         TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
         FAbonent.read(&rec);
+        loadedCount_ = r;
         grid.setCell(0, r, rec.Telefon.view());
         grid.setCell(1, r, rec.SummaMtr.view());
         AktivSpisok[static_cast<std::size_t>(r)] = rec.Aktivnost.str();
@@ -105,7 +107,7 @@ void SubscriberStore::createDataFile(const DialogFields& fields) {
 void SubscriberStore::exportTable(const std::string& path) {
     bindData(path);
     FAbonent.rewrite();
-    for (int r = 1; r <= KolZap; ++r)
+    for (int r = 1; r <= loadedCount_; ++r)
         FAbonent.write(&slot(r));
     FAbonent.flush();
     FAbonent.close();
@@ -145,8 +147,6 @@ bool SubscriberStore::standsOnLoadedRecord() const {
 }
 
 void SubscriberStore::requireLoadedRecord() const {
-    if (!FAbonent.isOpen())
-        throw InOutError(ioc::AccessDenied);
     if (!standsOnLoadedRecord())
         throw AppError(kNoLoadedRecord);
 }
@@ -207,6 +207,8 @@ bool SubscriberStore::DeleteSapis(long long position, const std::function<bool()
     FCopf.close();
     if (offered)
         FCopf.rename(kDataFileName);
+    else
+        FCopf.erase(); // nothing to replace: the copy is not needed
     return offered;
 }
 

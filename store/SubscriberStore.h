@@ -54,7 +54,8 @@ public:
     // built from the dialog's fields.
     void createDataFile(const DialogFields& fields);
 
-    // Writes exactly the loaded table to the file at `path`, in the data file's format.
+    // Writes the records the last load read from the data file to the file at `path`, in the
+    // data file's format; a record built for an add that failed is not among them.
     void exportTable(const std::string& path);
 
     // Appends a record built from the dialog's fields to the data file.
@@ -80,7 +81,8 @@ public:
 
     // Removes the record at `position` once `confirm` (asked at most once, when the record has
     // been reached) says so. The records that stay are copied to the copy file, which then
-    // replaces the data file in one step. Returns true when the record was found and offered.
+    // replaces the data file in one step; when no record is at that position the copy is
+    // removed and the data file stays as it was. Returns true when the record was offered.
     bool DeleteSapis(long long position, const std::function<bool()>& confirm);
 
     // Scans the whole data file for records whose phone equals `phone` byte for byte and calls
@@ -96,6 +98,8 @@ private:
     void requireLoadedRecord() const;
 
     std::optional<long long> loadedPosition_;
+    // Table slots 1..loadedCount_ hold records read from the data file by the last load.
+    int loadedCount_ = 0;
 };
 
 // Balance text of a record (paid minus charged), or nothing when either amount is empty.

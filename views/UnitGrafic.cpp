@@ -24,7 +24,7 @@ TGrafic::TGrafic(MainOps& ops, QWidget* parent)
     QFont titleFont(QStringLiteral("Arial"));
     titleFont.setPixelSize(16);
     chart.setTitleFont(titleFont);
-    chart.setTitleColor(QColor(0, 0, 255));
+    chart.setTitleColor(VclColor::toQColor(VclColor::clBlue, palette()));
     chart.setElevation(315);
     chart.setRotation(360);
     chart.setZoomPercent(127);
@@ -39,7 +39,7 @@ void TGrafic::FormShow() {
     Pie3D& chart = *ui_->Chart1;
     chart.clear();
     const int on = ops_.Podchet(kAktivVkl);
-    chart.add(on, QStringLiteral("Вкл. абоненты"), QColor(0, 128, 0));
+    chart.add(on, QStringLiteral("Вкл. абоненты"), VclColor::toQColor(VclColor::clGreen, palette()));
     const int off = ops_.Podchet(kAktivVykl);
-    chart.add(off, QStringLiteral("Выкл. абоненты"), QColor(255, 0, 0));
+    chart.add(off, QStringLiteral("Выкл. абоненты"), VclColor::toQColor(VclColor::clRed, palette()));
 }

@@ -33,7 +33,7 @@ TEST(SettingsFile, OnlyLengthFourAndVklWithPeriodMarksARestore) {
 TEST(SettingsFile, SaveWritesOneRecordAndLeavesUnwrittenBytesAlone) {
     TempDir dir;
     SettingsFile s;
-    std::memset(&s.Nastroiki, 0x2E, sizeof s.Nastroiki);
+    std::memset(static_cast<void*>(&s.Nastroiki), 0x2E, sizeof s.Nastroiki);
     s.beginSave();
     s.setMarker(true);
     s.Nastroiki.CvetOkon = 0x010203;

@@ -59,6 +59,7 @@ TEST_F(DeleteTest, APositionThatNamesNoRecordAsksNothing) {
     for (long long pos : {-1LL, 3LL, 65535LL}) {
         EXPECT_FALSE(store.DeleteSapis(pos, answer(true)));
         EXPECT_EQ(readFile("abonent"), before);
+        EXPECT_FALSE(std::filesystem::exists("copf")) << "no copy is left behind";
     }
     EXPECT_EQ(asked, 0);
     writeFile("abonent", "");
@@ -112,6 +113,12 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesTheDataFileWhole) {
                 if (!fs.fired()) {
                     EXPECT_FALSE(failed);
                     break; // fewer calls of this kind than nth
+                }
+                if (op == FaultyFileSystem::SyncFolder) {
+                    // The copy has already replaced the data file: the delete is done.
+                    EXPECT_FALSE(failed);
+                    EXPECT_EQ(after, withoutRecord(numberedRecords(5), 2));
+                    continue;
                 }
                 EXPECT_TRUE(failed);
                 EXPECT_TRUE(after == before || after == withoutRecord(numberedRecords(5), 2))

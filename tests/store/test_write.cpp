@@ -194,15 +194,33 @@ TEST_F(WriteTest, EditingAfterAFailedReadWritesNothing) {
     EXPECT_THROW(store.EditSapis(fields), AppError);
     EXPECT_EQ(readFile("abonent"), before);
 
-    // Without any read the channel is closed: "File access denied".
+    // Without any read, and after a read that could not open the data file.
     store.releaseDataFile();
+    EXPECT_THROW(store.EditSapis(fields), AppError);
+    std::filesystem::rename("abonent", "elsewhere");
+    EXPECT_THROW(store.PoiskSapis(0, read), InOutError);
     try {
         store.EditSapis(fields);
         ADD_FAILURE();
-    } catch (const InOutError& e) {
-        EXPECT_EQ(e.code(), 5);
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  cp(u"Запись абонента не была прочитана: изменения не записаны"));
     }
-    EXPECT_EQ(readFile("abonent"), before);
+    EXPECT_FALSE(std::filesystem::exists("abonent"));
+    EXPECT_EQ(readFile("elsewhere"), before);
+}
+
+TEST_F(WriteTest, ExportLeavesOutTheRecordOfAFailedAdd) {
+    const std::string loaded = fileOf(numberedRecords(3));
+    loadFile(loaded);
+    {
+        FaultyFileSystem fs;
+        ScopedFileSystem use(fs);
+        fs.failAt(FaultyFileSystem::Write, 1, ENOSPC);
+        EXPECT_THROW(store.Addsapis(fields), InOutError);
+    }
+    store.exportTable("copy.dat");
+    EXPECT_EQ(readFile("copy.dat"), loaded);
 }
 
 TEST_F(WriteTest, AnyOtherUseOfTheDataFileEndsTheEdit) {
@@ -211,7 +229,15 @@ TEST_F(WriteTest, AnyOtherUseOfTheDataFileEndsTheEdit) {
     MemoryFields read;
     store.PoiskSapis(1, read);
     store.load(grid);
-    EXPECT_THROW(store.EditSapis(fields), InOutError);
+    try {
+        store.EditSapis(fields);
+        ADD_FAILURE();
+    } catch (const InOutError&) {
+        ADD_FAILURE() << "a file error instead of the plain explanation";
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  cp(u"Запись абонента не была прочитана: изменения не записаны"));
+    }
     EXPECT_EQ(readFile("abonent"), before);
 }
 

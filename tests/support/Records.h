@@ -5,6 +5,7 @@
 #include "StrToInt.h"
 #include "TAbonent.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,11 +35,13 @@ inline std::string fileOf(const std::vector<TAbonent>& records) {
     return out;
 }
 
-// Five records with distinct phones: "8000000000N", paid 100 * N, charged 10 * N.
+// n records with distinct phones "8" + N in ten digits (80000000000, 80000000001, ...), paid
+// 100 * N, charged 10 * N, service on for even N and off for odd N.
 inline std::vector<TAbonent> numberedRecords(int n) {
     std::vector<TAbonent> out;
     for (int i = 0; i < n; ++i) {
-        const std::string tel = "8000000000" + std::to_string(i);
+        char tel[12];
+        std::snprintf(tel, sizeof tel, "8%010d", i);
         out.push_back(makeRecord(u"Абонент", tel, std::to_string(10 * i), std::to_string(100 * i),
                                  i % 2 ? u"Выкл" : u"Вкл"));
     }

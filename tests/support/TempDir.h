@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@ class TempDir {
 public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "telstation-XXXXXX").string();
-        path_ = mkdtemp(tmpl.data());
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        path_ = tmpl;
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }

@@ -7,6 +7,7 @@
 #include "SubscriberStore.h"
 #include "TempDir.h"
 #include "Unit1.h"
+#include "UnitZastavka.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -46,7 +47,8 @@ private:
         }
         timer_.stop();
         done_ = true;
-        QTest::qWaitForWindowExposed(modal);
+        if (!QTest::qWaitForWindowExposed(modal))
+            QTest::qFail("the modal window was not shown", __FILE__, __LINE__);
         if (modal != expected_) {
             QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") +
                                     modal->objectName()),
@@ -67,6 +69,27 @@ private:
     bool done_ = false;
 };
 
+// Fails the test, and closes the window, if any modal window comes up while it lives.
+class NoModal : public QObject {
+public:
+    NoModal() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                QTest::qFail("a modal window came up", __FILE__, __LINE__);
+                if (auto* d = qobject_cast<QDialog*>(modal))
+                    d->reject();
+                else
+                    modal->close();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
 // The whole program in a fresh temporary folder: its windows created as at start, message
 // boxes collected instead of shown.
 struct WindowFixture {
@@ -84,6 +107,8 @@ struct WindowFixture {
         ButtonPictures::resetReports();
         store = std::make_unique<SubscriberStore>();
         w = std::make_unique<AppWindows>(*store);
+        // The splash animation plays only in the tests about it.
+        w->Zastavka->Timer1.stop();
     }
     // Ends the program's windows and starts them again in the same folder, as a new run.
     void restart() {
@@ -91,6 +116,7 @@ struct WindowFixture {
         store = std::make_unique<SubscriberStore>();
         ButtonPictures::resetReports();
         w = std::make_unique<AppWindows>(*store);
+        w->Zastavka->Timer1.stop();
     }
     void tearDown() {
         w.reset();
@@ -111,6 +137,7 @@ struct WindowFixture {
     void showMain() {
         w->Form1->Show();
         w->Form1->Image1Click();
-        QTest::qWaitForWindowExposed(w->Form1.get());
+        if (!QTest::qWaitForWindowExposed(w->Form1.get()))
+            QTest::qFail("the main window was not shown", __FILE__, __LINE__);
     }
 };

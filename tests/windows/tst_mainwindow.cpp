@@ -1,4 +1,5 @@
 // The main window: its layout, show sequence, cover, selection and close sequence; the splash.
+#include "DragSource.h"
 #include "PictureImage.h"
 #include "StringGrid.h"
 #include "UnitGrafic.h"
@@ -58,6 +59,8 @@ private slots:
     void missingFramesAreReportedOnce();
     void closingEndsTheProgramWithChartOpen();
     void aHundredThousandSubscribersAreAllShown();
+    void theWindowsContextMenuOpensEverywhereElse();
+    void panelsAndTheArmedGridStartDrags();
 };
 
 void MainWindowTest::controlsStandWhereDesigned_data() {
@@ -186,6 +189,7 @@ void MainWindowTest::emptyFileMakesTheHeadingRowSelectable() {
 
 void MainWindowTest::splashClickBeforeFirstTickShowsMainWindow() {
     writeFile("abonent", fileOf(numberedRecords(1)));
+    f.w->Zastavka->Timer1.start(); // running from creation, as at a real start
     f.w->start();
     TZastavka* splash = f.w->Zastavka.get();
     QVERIFY(splash->isVisible());
@@ -200,6 +204,7 @@ void MainWindowTest::splashClickBeforeFirstTickShowsMainWindow() {
 
 void MainWindowTest::the156thTickSwitches() {
     writeFile("abonent", fileOf(numberedRecords(1)));
+    f.w->Zastavka->Timer1.start();
     f.w->start();
     TZastavka* splash = f.w->Zastavka.get();
     splash->Timer1Timer();
@@ -260,6 +265,50 @@ void MainWindowTest::aHundredThousandSubscribersAreAllShown() {
     grid->selectCell(1, n);
     QCOMPARE(f.w->Form1->SelZap, n - 1);
     QVERIFY(grid->visualRect(grid->model()->index(n, 1)).intersects(grid->viewport()->rect()));
+}
+
+void MainWindowTest::theWindowsContextMenuOpensEverywhereElse() {
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.w->Form1->Show(); // the cover lies over the window
+    for (QWidget* target : {static_cast<QWidget*>(f.w->Form1->ui()->Panel1),
+                            static_cast<QWidget*>(f.w->Form1->ui()->ClientArea),
+                            static_cast<QWidget*>(f.w->Form1->ui()->CheckBox1)}) {
+        const QPoint at(5, 5);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &e);
+        QVERIFY2(f.w->Form1->PopupMenu1()->isVisible(), qPrintable(target->objectName()));
+        f.w->Form1->PopupMenu1()->close();
+    }
+    QStringList items;
+    for (QAction* a : f.w->Form1->PopupMenu1()->actions())
+        items << a->text();
+    QCOMPARE(items, (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
+                                 QStringLiteral("Абоненты должники"),
+                                 QStringLiteral("Справка по абоненту")}));
+}
+
+void MainWindowTest::panelsAndTheArmedGridStartDrags() {
+    writeFile("abonent", fileOf(numberedRecords(3)));
+    f.showMain();
+    QList<QPair<QWidget*, QString>> drags;
+    DragSource::setRecorder([&](QWidget* source, const QString& cls) { drags.append({source, cls}); });
+    auto* ui = f.w->Form1->ui();
+    QTest::mousePress(ui->Panel3, Qt::LeftButton, {}, QPoint(3, 3)); // the frame
+    QTest::mouseRelease(ui->Panel3, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(ui->Image3, Qt::LeftButton); // the picture: a click, no drag
+    QTest::mousePress(ui->Panel4, Qt::RightButton, {}, QPoint(3, 3));
+    StringGrid* grid = f.w->Form1->grid();
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 0)).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell); // not armed: selects
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+    grid->setDragMode(StringGrid::DragMode::Automatic);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+    DragSource::setRecorder(nullptr);
+    QCOMPARE(drags.size(), 2);
+    QCOMPARE(drags[0].first, static_cast<QWidget*>(ui->Panel3));
+    QCOMPARE(drags[0].second, QStringLiteral("TPanel"));
+    QCOMPARE(drags[1].first, static_cast<QWidget*>(grid));
+    QCOMPARE(drags[1].second, QStringLiteral("TStringGrid"));
 }
 
 QTEST_MAIN_WRAPPER(MainWindowTest, QTEST_MAIN_SETUP() setUpApplication();)

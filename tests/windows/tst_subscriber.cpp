@@ -71,6 +71,8 @@ private slots:
     void addModeAfterAnEditShowsEmptyFields();
     void closingWithoutOkWritesNothing();
     void editOfAFailedReadWritesNothing();
+    void editWithoutDataFileWritesNothing();
+    void aPhoneTheBoxCannotShowIsKept();
     void exportWritesTheLoadedRecords();
     void cancelledExportWritesNothing();
     void confirmedDeleteRemovesTheRow();
@@ -231,11 +233,46 @@ void SubscriberTest::editOfAFailedReadWritesNothing() {
         QCOMPARE(f.messages.first(), QStringLiteral("'' is not a valid integer value"));
         QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
         QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(f.messages.last(),
+                 QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
         QVERIFY(dialog()->isVisible()); // a failed OK keeps the dialog open
         dialog()->close();
     });
     f.w->Form1->editSubscriber();
     QCOMPARE(readFile("abonent"), before);
+}
+
+void SubscriberTest::editWithoutDataFileWritesNothing() {
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.showMain();
+    std::filesystem::remove("abonent");
+    ModalAnswer answer(dialog(), [this] {
+        QCOMPARE(f.messages, QStringList{QStringLiteral("File not found")});
+        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
+        QCOMPARE(f.messages.last(),
+                 QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
+        dialog()->close();
+    });
+    f.w->Form1->editSubscriber();
+    QVERIFY(!std::filesystem::exists("abonent"));
+}
+
+void SubscriberTest::aPhoneTheBoxCannotShowIsKept() {
+    const std::string before =
+        fileOf({makeRecord(u"Старый", "8-916-12", "5", "9", u"Вкл")});
+    writeFile("abonent", before);
+    f.showMain();
+    selectRow(1);
+    ModalAnswer answer(dialog(), [this] {
+        dialog()->ui()->Edit1->setText(QStringLiteral("Новый"));
+        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
+    });
+    f.w->Form1->editSubscriber();
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), std::size_t(76));
+    const auto* rec = reinterpret_cast<const TAbonent*>(after.data());
+    QCOMPARE(rec->Telefon.str(), std::string("8-916-12"));
+    QCOMPARE(rec->Fio.str(), cp(u"Новый"));
 }
 
 void SubscriberTest::exportWritesTheLoadedRecords() {
@@ -307,7 +344,8 @@ void SubscriberTest::deleteOfTheHeadingRowShowsNoWindow() {
     QCOMPARE(f.w->Form1->SelZap, -1);
     const std::string before = fileOf(numberedRecords(3));
     writeFile("abonent", before);
-    f.w->Form1->deleteSubscriber(); // no modal window may come up
+    NoModal noWindow;
+    f.w->Form1->deleteSubscriber();
     QCOMPARE(readFile("abonent"), before);
     QVERIFY(f.messages.isEmpty());
 }
