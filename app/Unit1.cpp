@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "ButtonPictures.h"
+#include "AutoSize.h"
 #include "DesignPictures.h"
 #include "DragSource.h"
 #include "Errors.h"
@@ -85,6 +86,7 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
 
     buildPopupMenus();
     connectCommands();
+    autoSizeLabels(this);
 }
 
 TForm1::~TForm1() = default;
@@ -274,7 +276,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched != ui_->ClientArea)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::DragEnter:
+    case QEvent::DragEnter: {
+        // A drag that starts over a panel enters over the panel itself: take it in whenever it
+        // carries a panel, so that every later position gets its say.
+        auto* e = static_cast<QDragEnterEvent*>(event);
+        if (Lookup::freeAreaAccepts(e->mimeData()))
+            e->acceptProposedAction();
+        else
+            e->ignore();
+        return true;
+    }
     case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);
         if (FormDragOver(e->mimeData(), e->position().toPoint())) {

@@ -79,7 +79,8 @@ ButtonColours greenButton() {
 }
 
 ButtonColours yellowButton() {
-    return makeColours("#fffad6", "#ffe36e", "#f4b700", "#b07c00", "#fff27a", "#4a3000",
+    // The glow is amber: a pale one would vanish into the yellow face.
+    return makeColours("#fffad6", "#ffe36e", "#f4b700", "#b07c00", "#ffb640", "#4a3000",
                        MainWindowColour);
 }
 
@@ -94,10 +95,10 @@ QImage renderButton(QSize size, const QString& label, const ButtonColours& colou
     const bool pressed = state == ButtonState::Pressed;
     ButtonColours c = colours;
     if (hover) {
-        c.top = mix(colours.top, Qt::white, 0.1);
+        c.top = mix(colours.top, Qt::white, 0.35);
         c.middle = mix(colours.middle, colours.glow, 0.3);
-        c.bottom = mix(colours.bottom, colours.glow, 0.15);
-        c.border = mix(colours.border, colours.bottom, 0.5);
+        c.bottom = mix(colours.bottom, colours.glow, 0.25);
+        c.border = mix(colours.border, Qt::black, 0.2);
     } else if (pressed) {
         c.top = mix(colours.bottom, colours.border, 0.15);
         c.middle = mix(colours.middle, colours.bottom, 0.45);
@@ -189,7 +190,7 @@ QImage renderButton(QSize size, const QString& label, const ButtonColours& colou
     else
         p.setPen(QPen(QColor(255, 255, 255, 120), 1.0));
     p.drawRoundedRect(rim, radius - 1, radius - 1);
-    p.setPen(QPen(c.border, 1.0));
+    p.setPen(QPen(c.border, hover ? 1.6 : 1.0));
     p.drawPath(bodyPath);
 
     drawLabel(p, body, labelFont(label, size), label, c);

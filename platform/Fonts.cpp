@@ -1,7 +1,6 @@
 #include "Fonts.h"
 
-#include <QFile>
-#include <QFontDatabase>
+#include <QStringList>
 
 #include <cmath>
 
@@ -16,22 +15,11 @@ int mulDiv(int a, int b, int c) {
 } // namespace
 
 void install() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // The metric-compatible face shipped with Debian's fonts-wine lies outside fontconfig's path.
-    const QString wineFace = QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf");
-    bool haveFace = false;
-    if (QFile::exists(wineFace)) {
-        const int id = QFontDatabase::addApplicationFont(wineFace);
-        haveFace = id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(
-                                  QStringLiteral("MS Sans Serif"));
-    }
-    if (!haveFace)
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                    QStringLiteral("DejaVu Sans")});
+    // The windows were laid out for "MS Sans Serif"; Liberation Sans has the metrics of Arial and
+    // keeps every text of the design within a pixel of its place, at every size and weight.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
                                 QStringLiteral("DejaVu Sans")});

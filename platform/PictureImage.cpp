@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,7 +25,8 @@ QImage loadPictureFile(const QString& path) {
 }
 
 PictureImage::PictureImage(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    // Reachable with Tab and pressed with Space or Enter, for work without a mouse.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
 }
 
@@ -45,11 +47,16 @@ QSize PictureImage::sizeHint() const {
 }
 
 void PictureImage::paintEvent(QPaintEvent*) {
-    if (picture_.isNull())
-        return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(rect(), picture_);
+    if (!picture_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), picture_);
+    }
+    if (hasFocus()) {
+        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 }
 
 void PictureImage::mousePressEvent(QMouseEvent* event) {
@@ -80,4 +87,11 @@ void PictureImage::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }
 
-void PictureImage::keyPressEvent(QKeyEvent* event) { QWidget::keyPressEvent(event); }
+void PictureImage::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event); // Space presses the button
+}

@@ -7,7 +7,8 @@
 // classic way. A move is reported while the pointer is over it, or after a press until the
 // release wherever the pointer is; presses and releases of any button are reported; a left
 // click (press and release over the image) is reported before the release.
-// As a QAbstractButton it is announced to screen readers as a button that can be pressed.
+// As a QAbstractButton it is announced to screen readers as a button that can be pressed, and
+// it can be reached with Tab and pressed with Space or Enter.
 class PictureImage : public QAbstractButton {
     Q_OBJECT
 public:

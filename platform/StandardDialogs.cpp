@@ -9,10 +9,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,10 +97,12 @@ bool FontDialog::Execute(QWidget* parent) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Шрифт"));
     auto* fonts = new QFontDialog(&dialog);
+    fonts->setWindowFlags(Qt::Widget); // shown inside this dialog, not as a window of its own
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    // The dialog lists the faces really installed: open it on the one the font resolves to.
     QFont shown = Font;
-    if (shown.pixelSize() > 0)
-        shown.setPointSize(Fonts::pointSize(Font));
+    shown.setFamily(QFontInfo(Font).family());
+    shown.setPointSize(std::max(1, Fonts::pointSize(Font)));
     fonts->setCurrentFont(shown);
     auto* colorBox = new QComboBox(&dialog);
     colorBox->setAccessibleName(QStringLiteral("Цвет"));

@@ -17,32 +17,13 @@ namespace {
 
 const std::string kEmpty;
 
-// Paints the fixed row like a heading: raised, in the button colour, never highlighted.
+// Draws cells without the focus frame: the selected cell is shown by its highlight alone.
 class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const auto* model = static_cast<const GridModel*>(index.model());
-        if (index.row() < model->fixedRows()) {
-            const QPalette& pal = option.widget ? option.widget->palette() : option.palette;
-            painter->save();
-            const QRect r = option.rect;
-            painter->fillRect(r, pal.color(QPalette::Button));
-            painter->setPen(pal.color(QPalette::Light));
-            painter->drawLine(r.topLeft(), r.topRight());
-            painter->drawLine(r.topLeft(), r.bottomLeft());
-            painter->setPen(pal.color(QPalette::Dark));
-            painter->drawLine(r.bottomLeft(), r.bottomRight());
-            painter->drawLine(r.topRight(), r.bottomRight());
-            painter->setPen(pal.color(QPalette::ButtonText));
-            painter->setFont(option.font);
-            painter->drawText(r.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                              index.data().toString());
-            painter->restore();
-            return;
-        }
         QStyleOptionViewItem opt(option);
         opt.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, opt, index);
@@ -65,6 +46,7 @@ void GridModel::setRowCount(int rows) {
         fixedRows_ = 0;
         if (!cells_.empty())
             emit dataChanged(index(0, 0), index(0, cols_ - 1));
+        emit fixedRowsChanged();
     }
     const int old = rowCount();
     if (rows > old) {
@@ -101,6 +83,7 @@ void GridModel::scheduleRefresh() {
         refreshPending_ = false;
         if (rowCount() > 0)
             emit dataChanged(index(0, 0), index(rowCount() - 1, cols_ - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
     });
 }
 
@@ -118,6 +101,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The fixed row is shown as the view's heading; it also names the columns for screen readers.
+    if (orientation == Qt::Horizontal &&
+        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole))
+        return fromCp(cell(section, 0));
+    return {};
+}
+
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || index.row() < fixedRows_)
         return Qt::NoItemFlags;
@@ -127,11 +118,16 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(3, 2, this)) {
     setModel(model_);
     setItemDelegate(new GridDelegate(this));
-    horizontalHeader()->hide();
     verticalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(0);
-    horizontalHeader()->setDefaultSectionSize(64);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    QHeaderView* heading = horizontalHeader();
+    heading->setMinimumSectionSize(0);
+    heading->setDefaultSectionSize(64);
+    heading->setSectionResizeMode(QHeaderView::Fixed);
+    heading->setSectionsClickable(false);
+    heading->setHighlightSections(false);
+    heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    heading->setFixedHeight(24);
+    heading->setTextElideMode(Qt::ElideRight);
     verticalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(24);
@@ -142,9 +138,19 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     setWordWrap(false);
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    connect(model_, &GridModel::fixedRowsChanged, this, &StringGrid::showFixedRow);
+    showFixedRow();
     // The first cell that is not fixed starts selected.
     setCurrentIndex(model_->index(1, 0));
+}
+
+void StringGrid::showFixedRow() {
+    // While row 0 is fixed it stands above the scrolled rows as the heading.
+    const bool fixed = model_->fixedRows() > 0;
+    horizontalHeader()->setVisible(fixed);
+    setRowHidden(0, fixed);
 }
 
 QString StringGrid::Cells(int col, int row) const { return fromCp(model_->cell(col, row)); }

@@ -30,7 +30,12 @@ public:
     int rowCount(const QModelIndex& parent) const override;
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // The grid lost its fixed row: row 0 is an ordinary row from now on.
+    void fixedRowsChanged();
 
 private:
     void scheduleRefresh();
@@ -42,10 +47,10 @@ private:
 };
 
 // A grid of strings addressed as Cells[column, row]: row 0 holds the headings and stays fixed
-// until the row count is once set to 1 (a grid keeps at least one row that is not fixed, and
-// nothing raises its fixed row again). Cells are selected one at a time with a left click or
-// the arrow keys and cannot be typed into; a right click opens the context menu and moves
-// nothing.
+// at the top, whatever is scrolled, until the row count is once set to 1 (a grid keeps at least
+// one row that is not fixed, and nothing raises its fixed row again); from then on row 0 is an
+// ordinary row. Cells are selected one at a time with a left click or the arrow keys and cannot
+// be typed into; a right click opens the context menu and moves nothing.
 class StringGrid : public QTableView {
     Q_OBJECT
 public:
@@ -96,6 +101,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void showFixedRow();
     void moveTo(const QModelIndex& index);
     void startDrag();
 

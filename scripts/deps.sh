@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-translations-l10n libjpeg-dev
     libgtest-dev libbenchmark-dev
-    fonts-dejavu-core fonts-liberation fonts-wine
+    fonts-dejavu-core fonts-liberation
 )
 
 missing=()

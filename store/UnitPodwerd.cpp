@@ -1,5 +1,6 @@
 #include "UnitPodwerd.h"
 
+#include "AutoSize.h"
 #include "DesignPictures.h"
 #include "Fonts.h"
 #include "Guard.h"
@@ -13,6 +14,7 @@ TPodwerd::TPodwerd(QWidget* parent)
     bold.setPixelSize(13);
     bold.setBold(true);
     ui_->Label1->setFont(bold);
+    autoSizeLabels(this);
     ui_->Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
     ui_->Panel1->setAutoFillBackground(false);
     setModal(true);
@@ -21,6 +23,8 @@ TPodwerd::TPodwerd(QWidget* parent)
     ui_->Image1->setPicture(DesignPictures::cancel());
     connect(ui_->Image2, &PictureImage::clicked, this, guard(this, &TPodwerd::Image2Click));
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TPodwerd::Image1Click));
+    // Without a mouse: Tab moves between the two buttons, Escape answers as Отмена does.
+    setTabOrder(ui_->Image2, ui_->Image1);
 }
 
 TPodwerd::~TPodwerd() = default;
@@ -28,6 +32,7 @@ TPodwerd::~TPodwerd() = default;
 bool TPodwerd::ask() {
     // Only an OK given in this showing deletes.
     Otvet = 0;
+    ui_->Image1->setFocus();
     exec();
     return Otvet == 1;
 }

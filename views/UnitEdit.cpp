@@ -1,6 +1,7 @@
 #include "UnitEdit.h"
 
 #include "ButtonPictures.h"
+#include "AutoSize.h"
 #include "DesignPictures.h"
 #include "VclColor.h"
 #include "WindowLook.h"
@@ -27,6 +28,7 @@ TEditi::TEditi(MainOps& ops, QWidget* parent)
     ui_->ComboBox1->setEditText(QString());
     ui_->MaskEdit3->setMaskText(QString());
     ui_->Image1->setPicture(DesignPictures::ok());
+    autoSizeLabels(this);
 
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TEditi::Image1Click));
     ButtonPictures::attach(ui_->Image1, ButtonPictures::kOk);

@@ -42,4 +42,6 @@ void TGrafic::FormShow() {
     chart.add(on, QStringLiteral("Вкл. абоненты"), VclColor::toQColor(VclColor::clGreen, palette()));
     const int off = ops_.Podchet(kAktivVykl);
     chart.add(off, QStringLiteral("Выкл. абоненты"), VclColor::toQColor(VclColor::clRed, palette()));
+    chart.setAccessibleDescription(
+        QStringLiteral("Вкл. абоненты: %1; Выкл. абоненты: %2").arg(on).arg(off));
 }

@@ -9,6 +9,7 @@
 #include "ui_UnitZastavka.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QContextMenuEvent>
 #include <QSignalSpy>
 #include <QLabel>
@@ -147,12 +148,20 @@ void MainWindowTest::selectingACellRecordsIt() {
     QTest::keyClick(f.w->Form1->grid(), Qt::Key_Up);
     QCOMPARE(f.w->Form1->SelRow, 4);
     QCOMPARE(f.w->Form1->SelZap, 3);
-    // The heading row is fixed: the keyboard and the mouse stop at row 1.
-    clickCell(f.w->Form1->grid(), 0, 1);
-    QTest::keyClick(f.w->Form1->grid(), Qt::Key_Up);
-    clickCell(f.w->Form1->grid(), 1, 0);
+    // The heading row is fixed: the keyboard stops at row 1 and a click on a heading selects
+    // nothing.
+    StringGrid* grid = f.w->Form1->grid();
+    clickCell(grid, 0, 1);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(grid->columnViewportPosition(1) + 10, 10));
     QCOMPARE(f.w->Form1->SelRow, 1);
     QCOMPARE(f.w->Form1->SelCol, 0);
+    // It stays at the top whatever is scrolled.
+    grid->scrollToBottom();
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Телефон абонента"));
 }
 
 void MainWindowTest::rightClickMovesNothing() {
@@ -177,6 +186,8 @@ void MainWindowTest::emptyFileMakesTheHeadingRowSelectable() {
     StringGrid* grid = f.w->Form1->grid();
     QCOMPARE(grid->RowCount(), 1);
     QCOMPARE(grid->FixedRows(), 0);
+    QVERIFY(!grid->horizontalHeader()->isVisible());
+    QVERIFY(!grid->isRowHidden(0));
     clickCell(grid, 1, 0);
     QCOMPARE(f.w->Form1->SelRow, 0);
     QCOMPARE(f.w->Form1->SelZap, -1);
