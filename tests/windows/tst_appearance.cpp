@@ -249,9 +249,14 @@ void AppearanceTest::fontCommand() {
         QCOMPARE(WindowLook::fontStyle(w), std::uint8_t(1 | 4));
         QCOMPARE(w->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     }
-    // Controls that take their window's font follow it.
+    // Controls that take their window's font follow it, colour included.
     QCOMPARE(f.w->Editi->findChild<QWidget*>(QStringLiteral("Label1"))->font().family(),
              QStringLiteral("DejaVu Serif"));
+    for (QWidget* w : {static_cast<QWidget*>(ui()->Edit2), static_cast<QWidget*>(ui()->StringGrid1),
+                       f.w->Editi->findChild<QWidget*>(QStringLiteral("Edit1"))}) {
+        QCOMPARE(w->palette().color(QPalette::Text), QColor(0, 128, 0));
+        QCOMPARE(w->font().family(), QStringLiteral("DejaVu Serif"));
+    }
     QVERIFY(f.w->Podwerd->font().family() != QStringLiteral("DejaVu Serif"));
 }
 
