@@ -3,8 +3,6 @@
 #include "ButtonPictures.h"
 #include "AutoSize.h"
 #include "DesignPictures.h"
-#include "DragSource.h"
-#include "Errors.h"
 #include "FileDialogs.h"
 #include "FileSystem.h"
 #include "FormShow.h"

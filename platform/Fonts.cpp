@@ -12,6 +12,9 @@ int mulDiv(int a, int b, int c) {
     const long long half = c / 2;
     return static_cast<int>(n >= 0 ? (n + half) / c : (n - half) / c);
 }
+
+int pixelsFromPoints(int points) { return mulDiv(points, 96, 72); }
+int pointsFromPixels(int pixels) { return mulDiv(pixels, 72, 96); }
 } // namespace
 
 void install() {
@@ -30,9 +33,6 @@ QFont design() {
     f.setPixelSize(11);
     return f;
 }
-
-int pixelsFromPoints(int points) { return mulDiv(points, 96, 72); }
-int pointsFromPixels(int pixels) { return mulDiv(pixels, 72, 96); }
 
 int pointSize(const QFont& font) {
     if (font.pixelSize() > 0)

@@ -7,14 +7,11 @@
 // the layout stays the same whatever the screen reports.
 namespace Fonts {
 
-// Registers the faces the design uses, or metric-compatible stand-ins.
+// Maps the design's faces onto metric-compatible ones that are installed.
 void install();
 
 // "MS Sans Serif", 11 pixels.
 QFont design();
-
-int pixelsFromPoints(int points);
-int pointsFromPixels(int pixels);
 
 // The size of a font in points, as the appearance settings record it.
 int pointSize(const QFont& font);

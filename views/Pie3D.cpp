@@ -160,11 +160,6 @@ void Pie3D::setCircled(bool circled) {
     update();
 }
 
-void Pie3D::setLegendVisible(bool visible) {
-    legendVisible_ = visible;
-    update();
-}
-
 QRectF Pie3D::pieRect() const {
     return computeLayout().pie;
 }
@@ -214,7 +209,7 @@ Pie3D::Layout Pie3D::computeLayout() const {
 
     // Legend: one row per slice in drawing order, a swatch, the value and the label.
     double areaRight = W - kMargin;
-    if (legendVisible_ && !slices_.empty()) {
+    if (!slices_.empty()) {
         L.legendSwatch = std::round(fm.height() * 0.75);
         L.legendRowHeight = std::ceil(std::max(fm.height(), L.legendSwatch) + 4);
         double labelWidth = 0;

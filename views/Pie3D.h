@@ -43,7 +43,6 @@ public:
     void setOffsets(int horiz, int vert);
     void setMarkArrowLength(int px);
     void setCircled(bool circled);
-    void setLegendVisible(bool visible);
 
     // The ellipse of the pie's top face for the widget's current size.
     QRectF pieRect() const;
@@ -66,5 +65,4 @@ private:
     int vertOffset_ = 11;
     int arrowLength_ = 8;
     bool circled_ = true;
-    bool legendVisible_ = true;
 };
