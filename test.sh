@@ -4,5 +4,22 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 scripts/build.sh
+
+# The loaders' fuzz targets need clang (libFuzzer) and build apart, in build-fuzz/. They run
+# first so that the summary of the main tests stays the last thing printed.
+fuzz_failed=0
+if command -v clang++ >/dev/null; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+        -DTELSTATION_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j"$(nproc)"
+    if ! (cd build-fuzz && ctest --output-on-failure -j2 --timeout 300); then
+        fuzz_failed=1
+        echo "The fuzz targets FAILED (see above); the other tests run all the same."
+    fi
+else
+    echo "clang++ not found: the fuzz targets of the loaders were skipped."
+fi
+
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300
+exit "$fuzz_failed"

@@ -7,7 +7,17 @@ packages=(
     qt6-base-dev qt6-translations-l10n libjpeg-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
+    python3 desktop-file-utils appstream
 )
+
+# The loaders' fuzz targets are built when clang is there; Debian ships clang's libFuzzer
+# runtime apart (libclang-rt-N-dev, only recommended by clang).
+if command -v clang++ >/dev/null; then
+    if [ -z "$(find "$(clang++ -print-resource-dir)/lib" \( -name 'libclang_rt.fuzzer-*.a' \
+               -o -name 'libclang_rt.fuzzer.a' \) -print -quit 2>/dev/null)" ]; then
+        packages+=("libclang-rt-$(clang++ -dumpversion | cut -d. -f1)-dev")
+    fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do
