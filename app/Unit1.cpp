@@ -4,7 +4,6 @@
 #include "AutoSize.h"
 #include "DesignPictures.h"
 #include "FileDialogs.h"
-#include "FileSystem.h"
 #include "FormShow.h"
 #include "Lookup.h"
 #include "Fonts.h"
@@ -181,7 +180,13 @@ void TForm1::FormShow() {
     grid.setColWidth(1, 120);
     grid.setCells(2, 0, QStringLiteral("Остаток"));
     grid.setColWidth(2, 120);
-    Sagruska(2);
+    try {
+        Sagruska(2);
+    } catch (const std::exception&) {
+        // The operator's appearance comes back even when the subscribers cannot be read.
+        guarded(this, [this] { LoadNastroi(); });
+        throw;
+    }
     LoadNastroi();
     setMainMenuVisible(false);
     ui_->Panel1->show();
@@ -211,21 +216,15 @@ void TForm1::StringGrid1SelectCell(int col, int row) {
 }
 
 void TForm1::FormClose() {
-    SaveNastroi();
+    // Settings that cannot be written are reported, and the program ends all the same.
+    guarded(this, [this] { SaveNastroi(); });
     if (w_.Zastavka)
         w_.Zastavka->close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    bool closed = false;
-    guarded(this, [&] {
-        FormClose();
-        closed = true;
-    });
-    if (closed)
-        event->accept();
-    else
-        event->ignore();
+    FormClose();
+    event->accept();
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -365,14 +364,37 @@ void TForm1::writeBackSwitchedOff() { store_.writeBackSwitchedOff(); }
 
 void TForm1::releaseDataFile() { store_.releaseDataFile(); }
 
-bool TForm1::dataFileExists() const { return fileSystem().fileExists(kDataFileName); }
+bool TForm1::dataFileExists() const { return store_.dataFileExists(); }
+
+void TForm1::reloadAfterChange(const QString& done) {
+    try {
+        Sagruska(2);
+        Raschet();
+    } catch (const std::exception& e) {
+        MessageBox::error(this, done + QStringLiteral(", но список на экране не удалось перечитать "
+                                                "из файла данных:\n") +
+                              fromCp(e.what()));
+    }
+}
+
+bool TForm1::resyncIfStale() {
+    if (store_.tableMatchesFile())
+        return false;
+    Sagruska(2);
+    MessageBox::information(
+        this, QStringLiteral("Список абонентов перечитан из файла данных: на экране был "
+                             "устаревший список. Выберите абонента ещё раз."));
+    return true;
+}
 
 const CellTable& TForm1::mainGrid() const { return ui_->StringGrid1->cells(); }
 
 const std::vector<std::string>& TForm1::AktivSpisok() const { return store_.AktivSpisok; }
 
-void TForm1::DeleteSapis() {
-    store_.DeleteSapis(SelZap, [this] { return w_.Podwerd->ask(); });
+bool TForm1::DeleteSapis() {
+    bool deleted = false;
+    store_.DeleteSapis(SelZap, [this, &deleted] { return deleted = w_.Podwerd->ask(); });
+    return deleted;
 }
 
 // Command actions.
@@ -383,19 +405,28 @@ void TForm1::newSubscriber() {
 }
 
 void TForm1::editSubscriber() {
+    if (resyncIfStale())
+        return;
     w_.Editi->setWindowTitle(TEditi::kCaptionEdit);
     showModalForm(w_.Editi);
 }
 
 void TForm1::deleteSubscriber() {
-    DeleteSapis();
-    Sagruska(2);
+    if (resyncIfStale())
+        return;
+    reloadAfterDelete(DeleteSapis());
 }
 
 void TForm1::deleteAfterReload() {
     Sagruska(2);
-    DeleteSapis();
-    Sagruska(2);
+    reloadAfterDelete(DeleteSapis());
+}
+
+void TForm1::reloadAfterDelete(bool deleted) {
+    if (deleted)
+        reloadAfterChange(QStringLiteral("Абонент удалён"));
+    else
+        Sagruska(2);
 }
 
 void TForm1::showDebtors() { showModalForm(w_.Dolg); }

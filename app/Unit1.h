@@ -79,11 +79,13 @@ public:
     void writeBackSwitchedOff() override;
     void releaseDataFile() override;
     bool dataFileExists() const override;
+    void reloadAfterChange(const QString& done) override;
     int selectedPosition() const override { return SelZap; }
     const CellTable& mainGrid() const override;
     const std::vector<std::string>& AktivSpisok() const override;
 
-    void DeleteSapis();
+    // Returns true when a subscriber was deleted.
+    bool DeleteSapis();
 
     // The appearance settings file.
     void SaveNastroi();
@@ -130,6 +132,10 @@ private:
     void connectCommands();
     void setMainMenuVisible(bool visible);
     void alignCover();
+    // When the grid no longer shows the data file (a reload after a change failed), reloads it
+    // and asks the operator to pick again; returns true then.
+    bool resyncIfStale();
+    void reloadAfterDelete(bool deleted);
 
     std::unique_ptr<Ui::TForm1> ui_;
     SubscriberStore& store_;

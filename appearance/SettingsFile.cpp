@@ -1,5 +1,8 @@
 #include "SettingsFile.h"
 
+#include "CpLiteral.h"
+#include "DurableFile.h"
+#include "Errors.h"
 #include "FileSystem.h"
 
 #include <cstring>
@@ -8,10 +11,24 @@ namespace {
 // Length 4 and "Вкл.", length 5 and "Выкл." in Windows-1251.
 constexpr unsigned char kOn[] = {0x04, 0xC2, 0xEA, 0xEB, 0x2E};
 constexpr unsigned char kOff[] = {0x05, 0xC2, 0xFB, 0xEA, 0xEB, 0x2E};
+
+constexpr auto kSettingsAreFolder =
+    cpLiteral(u8"Вместо файла настроек «NAstroiki» в папке лежит папка с тем же именем: "
+              u8"настройки внешнего вида не читаются и не сохраняются.");
+
+// The new settings are written here first and then take the file's place.
+constexpr char kSettingsTempName[] = "NAstroiki.new";
+
+bool settingsFileThere() {
+    const PathKind kind = pathKind(kSettingsFileName);
+    if (kind == PathKind::Folder)
+        throw AppError(kSettingsAreFolder.c_str());
+    return kind == PathKind::File;
+}
 } // namespace
 
 bool SettingsFile::read() {
-    if (!fileSystem().fileExists(kSettingsFileName))
+    if (!settingsFileThere())
         return false;
     FNastroiki.bind(kSettingsFileName);
     FNastroiki.reset();
@@ -25,10 +42,7 @@ bool SettingsFile::restoreMarked() const {
 
 void SettingsFile::close() { FNastroiki.close(); }
 
-void SettingsFile::beginSave() {
-    FNastroiki.bind(kSettingsFileName);
-    FNastroiki.rewrite();
-}
+void SettingsFile::beginSave() { FNastroiki.bind(kSettingsFileName); }
 
 void SettingsFile::setMarker(bool restore) {
     // Only the marker's own bytes change; the rest of the text area keeps what it held.
@@ -39,7 +53,7 @@ void SettingsFile::setMarker(bool restore) {
 }
 
 void SettingsFile::finishSave() {
-    FNastroiki.write(&Nastroiki);
-    FNastroiki.flush();
-    FNastroiki.close();
+    settingsFileThere();
+    replaceFile(kSettingsFileName, kSettingsTempName,
+                {reinterpret_cast<const char*>(&Nastroiki), sizeof Nastroiki});
 }

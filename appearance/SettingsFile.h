@@ -20,10 +20,11 @@ public:
     bool restoreMarked() const;
     void close();
 
-    // Creates the file anew (empty) for a save.
+    // Starts a save; the file is not touched until finishSave.
     void beginSave();
     // Writes the marker for the state of the save-settings box over the start of the record.
     void setMarker(bool restore);
-    // Writes the record as the file's only record and closes the file.
+    // Replaces the file by one holding the record: the old or the new settings are there
+    // whatever happens on the way.
     void finishSave();
 };

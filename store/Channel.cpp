@@ -1,6 +1,7 @@
 #include "Channel.h"
 
 #include "Errors.h"
+#include "DurableFile.h"
 #include "FileSystem.h"
 
 #include <algorithm>
@@ -31,11 +32,7 @@ void Channel::bind(std::string name) {
     pos_ = 0;
 }
 
-void Channel::failOpen(int err) const {
-    if (err == ENOENT && (name_.empty() || !fileSystem().folderExists(folderOf(name_))))
-        throw InOutError(name_.empty() ? ioc::FileNotFound : ioc::InvalidFilename);
-    throw InOutError(ioCodeFromErrno(err));
-}
+void Channel::failOpen(int err) const { throw openFailure(name_, err); }
 
 void Channel::openWith(int flags) {
     if (fd_ >= 0) {
@@ -146,7 +143,5 @@ void Channel::rename(const std::string& newName) {
     if (fileSystem().rename(name_, newName) != 0)
         failOpen(errno);
     name_ = newName;
-    // The rename has happened; making it durable is the folder's business and a failure to
-    // force it changes nothing the program could act on.
-    fileSystem().syncFolderOf(newName);
+    syncFolder(newName);
 }

@@ -41,7 +41,7 @@ public:
     // Removes the bound file; the channel must be closed.
     void erase();
     // Renames the bound file (the channel must be closed) and binds the channel to the new name.
-    // An existing file of that name is replaced in one step.
+    // An existing file of that name is replaced in one step, made durable before this returns.
     void rename(const std::string& newName);
 
 private:

@@ -25,8 +25,19 @@ std::string InOutError::messageFor(int code) {
     }
 }
 
+namespace {
+// A zero byte would end the message where it stands when it is shown.
+std::string visible(std::string text) {
+    for (char& c : text) {
+        if (c == '\0')
+            c = '?';
+    }
+    return text;
+}
+} // namespace
+
 ConvertError::ConvertError(const std::string& text)
-    : AppError("'" + text + "' is not a valid integer value") {}
+    : AppError("'" + visible(text) + "' is not a valid integer value") {}
 
 int ioCodeFromErrno(int err) {
     switch (err) {

@@ -1,5 +1,7 @@
 #include "FileSystem.h"
 
+#include "Errors.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +51,13 @@ public:
             return -1;
         return st.st_size;
     }
+    int truncate(int fd, off_t size) override {
+        int r;
+        do
+            r = ::ftruncate(fd, size);
+        while (r < 0 && errno == EINTR);
+        return r;
+    }
     int fsync(int fd) override { return ::fsync(fd); }
     int close(int fd) override { return ::close(fd); }
     int unlink(const std::string& path) override { return ::unlink(path.c_str()); }
@@ -65,13 +74,16 @@ public:
         errno = saved;
         return r;
     }
-    bool fileExists(const std::string& path) override {
+    int stat(const std::string& path, PathKind& kind) override {
         struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-    }
-    bool folderExists(const std::string& path) override {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        if (::stat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return -1;
+            kind = PathKind::Missing;
+            return 0;
+        }
+        kind = S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
+        return 0;
     }
 };
 
@@ -90,3 +102,23 @@ std::string folderOf(const std::string& path) {
 FileSystem& fileSystem() { return *current; }
 void setFileSystem(FileSystem* fs) { current = fs ? fs : &realFs; }
 FileSystem& realFileSystem() { return realFs; }
+
+PathKind pathKind(const std::string& path) {
+    PathKind kind = PathKind::Missing;
+    if (fileSystem().stat(path, kind) != 0)
+        throw InOutError(ioCodeFromErrno(errno));
+    return kind;
+}
+
+bool fileExists(const std::string& path) { return pathKind(path) == PathKind::File; }
+
+InOutError openFailure(const std::string& path, int err) {
+    if (err == ENOENT) {
+        if (path.empty())
+            return InOutError(ioc::FileNotFound);
+        PathKind folder = PathKind::Folder;
+        if (fileSystem().stat(folderOf(path), folder) == 0 && folder != PathKind::Folder)
+            return InOutError(ioc::InvalidFilename);
+    }
+    return InOutError(ioCodeFromErrno(err));
+}

@@ -4,9 +4,12 @@
 #include <string>
 #include <sys/types.h>
 
+// What a path names, as far as the store cares.
+enum class PathKind { Missing, File, Folder };
+
 // Every file access of the store goes through this interface, shaped after the POSIX calls:
-// a failing call returns -1 (or false) and leaves the reason in errno. Tests install their
-// own implementation to make a chosen call fail.
+// a failing call returns -1 and leaves the reason in errno. Tests install their own
+// implementation to make a chosen call fail or to play a power loss.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -15,14 +18,15 @@ public:
     virtual ssize_t pread(int fd, void* buf, std::size_t n, off_t offset) = 0;
     virtual ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t offset) = 0;
     virtual off_t size(int fd) = 0;
+    virtual int truncate(int fd, off_t size) = 0;
     virtual int fsync(int fd) = 0;
     virtual int close(int fd) = 0;
     virtual int unlink(const std::string& path) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
-    // Makes a rename or a new file in the folder of `path` durable.
+    // Makes a rename, a removal or a new file in the folder of `path` durable.
     virtual int syncFolderOf(const std::string& path) = 0;
-    virtual bool fileExists(const std::string& path) = 0;
-    virtual bool folderExists(const std::string& path) = 0;
+    // Tells what `path` names; a path that does not exist is Missing, not a failure.
+    virtual int stat(const std::string& path, PathKind& kind) = 0;
 };
 
 // The folder part of a path: "." for a bare name.
@@ -36,3 +40,13 @@ void setFileSystem(FileSystem* fs);
 
 // The real file system, for wrappers that forward to it.
 FileSystem& realFileSystem();
+
+// What `path` names; throws InOutError when that cannot be told.
+PathKind pathKind(const std::string& path);
+class InOutError;
+// The failure to report for an open of `path` that failed with `err`: a missing file in a
+// folder that does not exist is an invalid name rather than a missing file.
+InOutError openFailure(const std::string& path, int err);
+
+// True when `path` is a file (not a folder); throws InOutError when that cannot be told.
+bool fileExists(const std::string& path);

@@ -1,21 +1,70 @@
 #include "SubscriberStore.h"
 
+#include "CpLiteral.h"
 #include "DialogFields.h"
+#include "DurableFile.h"
 #include "Errors.h"
 #include "FileSystem.h"
 #include "StrToInt.h"
 
+#include <climits>
 #include <cstring>
+#include <filesystem>
+#include <new>
+#include <system_error>
 
 namespace {
 
-// "Запись абонента не была прочитана: изменения не записаны", in Windows-1251.
-constexpr char kNoLoadedRecord[] =
-    "\xC7\xE0\xEF\xE8\xF1\xFC \xE0\xE1\xEE\xED\xE5\xED\xF2\xE0 \xED\xE5 \xE1\xFB\xEB\xE0 "
-    "\xEF\xF0\xEE\xF7\xE8\xF2\xE0\xED\xE0: \xE8\xE7\xEC\xE5\xED\xE5\xED\xE8\xFF \xED\xE5 "
-    "\xE7\xE0\xEF\xE8\xF1\xE0\xED\xFB";
+constexpr auto kNoLoadedRecord =
+    cpLiteral(u8"Запись абонента не была прочитана: изменения не записаны");
+constexpr auto kDataFileIsFolder =
+    cpLiteral(u8"Вместо файла данных «abonent» в папке лежит папка с тем же именем. Уберите "
+              u8"или переименуйте её: пока она там, список абонентов не читается и не "
+              u8"записывается.");
+constexpr auto kTooManyRecords = cpLiteral(
+    u8"Файл данных слишком велик для списка программы: он не прочитан и не изменён.");
+constexpr auto kNoMemory = cpLiteral(
+    u8"Не хватает памяти, чтобы прочитать файл данных: он не прочитан и не изменён.");
+constexpr auto kListFull = cpLiteral(u8"Список абонентов заполнен: новый абонент не записан.");
+constexpr auto kIncompleteList =
+    cpLiteral(u8"Список на экране не совпадает с файлом данных: он прочитан не полностью. "
+              u8"Выгрузка не выполнена, чтобы не записать неполный список.");
+constexpr auto kExportOntoData = cpLiteral(
+    u8"Выгрузить список в сам файл данных «abonent» нельзя: выберите другой файл.");
+constexpr auto kStaleList =
+    cpLiteral(u8"Список на экране не совпадает с файлом данных: после последнего изменения "
+              u8"его не удалось перечитать. Ничего не изменено.");
+constexpr auto kNameTooLong =
+    cpLiteral(u8"Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а введено ");
+constexpr auto kNothingWritten = cpLiteral(u8". Ничего не записано.");
+constexpr auto kAmountStart = cpLiteral(u8"В поле «");
+constexpr auto kAmountMiddle = cpLiteral(
+    u8"» должно быть целое число не длиннее 10 знаков (например 250 или -40), а введено «");
+constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.");
+constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
+constexpr auto kChargedBox = cpLiteral(u8"Сумма за (МТР)");
+
+// Whether an amount typed into the dialog can be stored and read back as the same number.
+void checkAmount(std::string_view text, std::string_view box) {
+    if (text.empty() || (text.size() <= 10 && tryStrToInt(text)))
+        return;
+    std::string message(kAmountStart);
+    message.append(box).append(kAmountMiddle).append(text).append(kAmountEnd);
+    throw AppError(message);
+}
 
 } // namespace
+
+void checkFields(const DialogFields& fields) {
+    const std::string fio = fields.fio();
+    if (fio.size() > TAbonent{}.Fio.kMax) {
+        std::string message(kNameTooLong);
+        message.append(std::to_string(fio.size())).append(kNothingWritten);
+        throw AppError(message);
+    }
+    checkAmount(fields.summaVnes(), kPaidBox);
+    checkAmount(fields.summaMtr(), kChargedBox);
+}
 
 std::optional<std::string> balanceOf(const TAbonent& rec) {
     if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
@@ -38,17 +87,45 @@ void SubscriberStore::bindData(const std::string& name) {
     FAbonent.bind(name);
 }
 
+PathKind SubscriberStore::dataFileKind() {
+    const PathKind kind = pathKind(kDataFileName);
+    if (kind == PathKind::Folder)
+        throw AppError(kDataFileIsFolder.c_str());
+    return kind;
+}
+
+bool SubscriberStore::dataFileExists() { return dataFileKind() == PathKind::File; }
+
+void SubscriberStore::requireTableMatchesFile() const {
+    if (!tableMatchesFile_)
+        throw AppError(kStaleList.c_str());
+}
+
 SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
-    if (!fileSystem().fileExists(kDataFileName))
+    tableMatchesFile_ = false;
+    recoverInterruptedWrite(kDataFileName);
+    if (dataFileKind() == PathKind::Missing) {
+        tableMatchesFile_ = true;
         return LoadResult::NoDataFile;
+    }
     bindData(kDataFileName);
     FAbonent.reset();
+    const long long count = FAbonent.fileSize();
+    if (count > kMaxRecords) {
+        FAbonent.close();
+        throw AppError(kTooManyRecords.c_str());
+    }
     loadedCount_ = 0;
-    KolZap = static_cast<int>(FAbonent.fileSize());
-    grid.setRowCount(KolZap + 1);
-    slot(KolZap);
-    if (static_cast<int>(AktivSpisok.size()) <= KolZap)
-        AktivSpisok.resize(static_cast<std::size_t>(KolZap) + 1);
+    KolZap = static_cast<int>(count);
+    try {
+        grid.setRowCount(KolZap + 1);
+        slot(KolZap);
+        if (static_cast<int>(AktivSpisok.size()) <= KolZap)
+            AktivSpisok.resize(static_cast<std::size_t>(KolZap) + 1);
+    } catch (const std::bad_alloc&) {
+        FAbonent.close();
+        throw AppError(kNoMemory.c_str());
+    }
     for (int r = 1; r <= KolZap; ++r) {
         TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
         FAbonent.read(&rec);
@@ -60,6 +137,7 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
             grid.setCell(2, r, *balance);
     }
     FAbonent.close();
+    tableMatchesFile_ = true;
     return LoadResult::Loaded;
 }
 
@@ -93,40 +171,92 @@ void SubscriberStore::fillRecord(TAbonent& rec, const DialogFields& fields) cons
     rec.Aktivnost.assign(fields.aktivnost());
 }
 
+TAbonent& SubscriberStore::stageNewRecord(const DialogFields& fields) {
+    checkFields(fields);
+    if (KolZap >= kMaxRecords)
+        throw AppError(kListFull.c_str());
+    ++KolZap;
+    TAbonent& rec = slot(KolZap);
+    fillRecord(rec, fields);
+    return rec;
+}
+
 void SubscriberStore::createDataFile(const DialogFields& fields) {
     bindData(kDataFileName);
-    FAbonent.rewrite();
-    ++KolZap;
-    fillRecord(slot(KolZap), fields);
+    recoverInterruptedWrite(kDataFileName);
+    if (dataFileKind() != PathKind::Missing) {
+        // Never replace subscribers that are already there: the new one goes after them.
+        Addsapis(fields);
+        return;
+    }
+    stageNewRecord(fields);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(KolZap) * kAbonentSize);
     for (int r = 1; r <= KolZap; ++r)
-        FAbonent.write(&Abonenty[static_cast<std::size_t>(r)]);
-    FAbonent.flush();
-    FAbonent.close();
+        bytes.append(reinterpret_cast<const char*>(&Abonenty[static_cast<std::size_t>(r)]),
+                     kAbonentSize);
+    replaceFile(kDataFileName, kCopyFileName, bytes);
+    tableMatchesFile_ = false;
+}
+
+bool SubscriberStore::isDataFile(const std::string& path) {
+    std::error_code ec;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    const auto data = std::filesystem::weakly_canonical(kDataFileName, ec);
+    if (ec)
+        return false;
+    if (target == data)
+        return true;
+    return std::filesystem::equivalent(target, data, ec) && !ec;
 }
 
 void SubscriberStore::exportTable(const std::string& path) {
+    if (isDataFile(path))
+        throw AppError(kExportOntoData.c_str());
+    if (!tableMatchesFile_)
+        throw AppError(kIncompleteList.c_str());
     bindData(path);
-    FAbonent.rewrite();
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(loadedCount_) * kAbonentSize);
     for (int r = 1; r <= loadedCount_; ++r)
-        FAbonent.write(&slot(r));
-    FAbonent.flush();
-    FAbonent.close();
+        bytes.append(reinterpret_cast<const char*>(&slot(r)), kAbonentSize);
+    // The new content goes to a file of its own first; one that happens to be there is kept.
+    for (int attempt = 1;; ++attempt) {
+        std::string temp = path + ".new";
+        if (attempt > 1)
+            temp += std::to_string(attempt);
+        try {
+            replaceFile(path, temp, bytes, /*exclusiveTemp=*/true);
+            return;
+        } catch (const InOutError&) {
+            if (attempt >= 100 || pathKind(temp) == PathKind::Missing)
+                throw;
+        }
+    }
 }
 
 void SubscriberStore::Addsapis(const DialogFields& fields) {
     bindData(kDataFileName);
+    recoverInterruptedWrite(kDataFileName);
+    dataFileKind();
     FAbonent.reset();
-    ++KolZap;
-    TAbonent& rec = slot(KolZap);
-    fillRecord(rec, fields);
-    FAbonent.seek(FAbonent.fileSize());
-    FAbonent.write(&rec);
-    FAbonent.flush();
+    const long long count = FAbonent.fileSize();
     FAbonent.close();
+    if (count >= kMaxRecords)
+        throw AppError(kListFull.c_str());
+    const TAbonent& rec = stageNewRecord(fields);
+    writeInPlace(kDataFileName, count * static_cast<long long>(kAbonentSize),
+                 {reinterpret_cast<const char*>(&rec), kAbonentSize});
+    tableMatchesFile_ = false;
 }
 
 void SubscriberStore::PoiskSapis(long long position, DialogFields& fields) {
+    requireTableMatchesFile();
     bindData(kDataFileName);
+    recoverInterruptedWrite(kDataFileName);
+    dataFileKind();
     FAbonent.reset();
     FAbonent.seek(position);
     TAbonent rec;
@@ -146,30 +276,36 @@ bool SubscriberStore::standsOnLoadedRecord() const {
            FAbonent.name() == kDataFileName;
 }
 
-void SubscriberStore::requireLoadedRecord() const {
+long long SubscriberStore::takeLoadedPosition() {
     if (!standsOnLoadedRecord())
-        throw AppError(kNoLoadedRecord);
+        throw AppError(kNoLoadedRecord.c_str());
+    const long long position = *loadedPosition_;
+    loadedPosition_.reset();
+    // The channel was only read through; the write below has descriptors of its own.
+    releaseDataFile();
+    return position;
+}
+
+void SubscriberStore::overwrite(long long position, const TAbonent& rec) {
+    writeInPlace(kDataFileName, position * static_cast<long long>(kAbonentSize),
+                 {reinterpret_cast<const char*>(&rec), kAbonentSize});
+    tableMatchesFile_ = false;
 }
 
 void SubscriberStore::EditSapis(const DialogFields& fields) {
-    requireLoadedRecord();
+    if (!standsOnLoadedRecord())
+        throw AppError(kNoLoadedRecord.c_str());
+    checkFields(fields);
     TAbonent rec{};
     fillRecord(rec, fields);
-    loadedPosition_.reset();
-    FAbonent.write(&rec);
-    FAbonent.flush();
-    FAbonent.close();
+    overwrite(takeLoadedPosition(), rec);
 }
 
 void SubscriberStore::writeBackSwitchedOff() {
-    requireLoadedRecord();
     TAbonent rec = TekZapis;
     // Only the length and the first four characters change; the bytes after them stay.
     rec.Aktivnost.assign(kAktivVykl);
-    loadedPosition_.reset();
-    FAbonent.write(&rec);
-    FAbonent.flush();
-    FAbonent.close();
+    overwrite(takeLoadedPosition(), rec);
 }
 
 void SubscriberStore::releaseDataFile() {
@@ -184,18 +320,23 @@ void SubscriberStore::releaseDataFile() {
 }
 
 bool SubscriberStore::DeleteSapis(long long position, const std::function<bool()>& confirm) {
+    requireTableMatchesFile();
     FCopf.bind(kCopyFileName);
     bindData(kDataFileName);
+    recoverInterruptedWrite(kDataFileName);
+    dataFileKind();
     FAbonent.reset();
     FCopf.rewrite();
     long long i = 0;
     bool offered = false;
+    bool deleted = false;
     TAbonent rec;
     while (!FAbonent.eof()) {
         FAbonent.read(&rec);
         if (!offered && i == position) {
             offered = true;
-            if (!confirm())
+            deleted = confirm();
+            if (!deleted)
                 FCopf.write(&rec);
             continue;
         }
@@ -205,16 +346,22 @@ bool SubscriberStore::DeleteSapis(long long position, const std::function<bool()
     FAbonent.close();
     FCopf.flush();
     FCopf.close();
-    if (offered)
-        FCopf.rename(kDataFileName);
-    else
+    if (!offered) {
         FCopf.erase(); // nothing to replace: the copy is not needed
-    return offered;
+        return false;
+    }
+    // From the rename on the table no longer shows the file, even when making it durable fails.
+    if (deleted)
+        tableMatchesFile_ = false;
+    FCopf.rename(kDataFileName);
+    return true;
 }
 
 void SubscriberStore::PoiskSApis2(
     std::string_view phone, const std::function<void(long long row, const TAbonent&)>& onMatch) {
     bindData(kDataFileName);
+    recoverInterruptedWrite(kDataFileName);
+    dataFileKind();
     FAbonent.reset(/*readOnly=*/true);
     TAbonent rec;
     while (!FAbonent.eof()) {

@@ -2,8 +2,10 @@
 
 #include "CellTable.h"
 #include "Channel.h"
+#include "FileSystem.h"
 #include "TAbonent.h"
 
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +17,15 @@ class DialogFields;
 // Names of the files the store works on, relative to the current directory.
 inline constexpr char kDataFileName[] = "abonent";
 inline constexpr char kCopyFileName[] = "copf";
+
+// The most records the table takes: row numbers, counts and positions are ints, and the grid
+// has a heading row and the table a staging slot on top of the records.
+inline constexpr long long kMaxRecords = INT_MAX - 2;
+
+// Refuses, with a message naming the box, dialog input that could not be stored and read back
+// as it was typed: a name longer than its field, an amount that is not an integer of at most
+// ten characters in the 32-bit range (an empty amount is allowed).
+void checkFields(const DialogFields& fields);
 
 // The subscribers: the data file, the table that mirrors it, and the channels that reach it.
 // The data file is the truth; every change to it is followed by a full reload of the table.
@@ -38,8 +49,18 @@ public:
     // Loads the data file into the table, the activity list and the grid (one row per record
     // after the heading row; phone, long-distance charge and balance). Returns NoDataFile,
     // changing nothing, when there is no data file. On a failure the rows and slots filled so
-    // far keep their new contents.
+    // far keep their new contents. A change that an earlier run left half made is rolled back
+    // first.
     LoadResult load(CellTable& grid);
+
+    // Whether the table shows the data file as it is: true after a complete load, false after
+    // a load that stopped early and after every change until the next load. Exports, deletes and
+    // changes picked by position need it.
+    bool tableMatchesFile() const { return tableMatchesFile_; }
+
+    // Whether there is a data file; throws when that cannot be told or a folder stands in its
+    // place.
+    bool dataFileExists();
 
     // Binds the data channel to a file picked by the operator; nothing is read.
     void bindPicked(const std::string& path);
@@ -50,12 +71,14 @@ public:
     // Number of table records among the grid's data rows whose activity equals the text.
     int Podchet(std::string_view aktivnost, const CellTable& grid) const;
 
-    // Creates (or truncates) the data file and writes the table followed by a new record
-    // built from the dialog's fields.
+    // Creates the data file from the table followed by a new record built from the dialog's
+    // fields; the file appears whole or not at all. When a data file has appeared meanwhile, the
+    // record is appended to it instead.
     void createDataFile(const DialogFields& fields);
 
     // Writes the records the last load read from the data file to the file at `path`, in the
-    // data file's format; a record built for an add that failed is not among them.
+    // data file's format, replacing it whole; a record built for an add that failed is not among
+    // them. Refused onto the data file itself and while the table does not match the file.
     void exportTable(const std::string& path);
 
     // Appends a record built from the dialog's fields to the data file.
@@ -69,7 +92,8 @@ public:
     bool standsOnLoadedRecord() const;
 
     // Writes a record built from the dialog's fields over the record that PoiskSapis loaded,
-    // and closes the data file. Writes nothing unless standsOnLoadedRecord().
+    // and closes the data file. Writes nothing unless standsOnLoadedRecord() and the fields
+    // pass checkFields.
     void EditSapis(const DialogFields& fields);
 
     // Writes TekZapis, its activity set to "Выкл", over the record that PoiskSapis loaded, and
@@ -83,6 +107,7 @@ public:
     // been reached) says so. The records that stay are copied to the copy file, which then
     // replaces the data file in one step; when no record is at that position the copy is
     // removed and the data file stays as it was. Returns true when the record was offered.
+    // Refused while the table does not match the file, since the position was picked in it.
     bool DeleteSapis(long long position, const std::function<bool()>& confirm);
 
     // Scans the whole data file for records whose phone equals `phone` byte for byte and calls
@@ -92,12 +117,20 @@ public:
 
     TAbonent& slot(int r);
 
+    // True when `path` names the data file itself.
+    static bool isDataFile(const std::string& path);
+
 private:
     void bindData(const std::string& name);
     void fillRecord(TAbonent& rec, const DialogFields& fields) const;
-    void requireLoadedRecord() const;
+    TAbonent& stageNewRecord(const DialogFields& fields);
+    PathKind dataFileKind();
+    void requireTableMatchesFile() const;
+    long long takeLoadedPosition();
+    void overwrite(long long position, const TAbonent& rec);
 
     std::optional<long long> loadedPosition_;
+    bool tableMatchesFile_ = true;
     // Table slots 1..loadedCount_ hold records read from the data file by the last load.
     int loadedCount_ = 0;
 };

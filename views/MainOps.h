@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,9 @@ public:
     // An edit was abandoned: let go of the data file.
     virtual void releaseDataFile() = 0;
     virtual bool dataFileExists() const = 0;
+    // After a change that was made: reload the table and the grid and recompute the balances;
+    // a failure is reported as a failed reload after `done`, the change's own report.
+    virtual void reloadAfterChange(const QString& done) = 0;
 
     // 0-based position of the record in the grid's selected row.
     virtual int selectedPosition() const = 0;

@@ -102,7 +102,14 @@ void TDolg::Image1Click() {
     DolgZap = found;
     ops_.PoiskSapis(DolgZap - 1);
     ops_.writeBackSwitchedOff();
-    ops_.Sagruska(2);
+    try {
+        ops_.Sagruska(2);
+    } catch (const std::exception& e) {
+        MessageBox::error(this, QStringLiteral("Обслуживание абонента отключено, но список на "
+                                               "экране не удалось перечитать из файла данных:\n") +
+                                    fromCp(e.what()));
+        return;
+    }
     MessageBox::information(this, QStringLiteral("Обслуживание абонента отключено"));
 }
 

@@ -49,16 +49,22 @@ void TEditi::FormShow() {
 }
 
 void TEditi::Image1Click() {
+    // Once the record is written the dialog's work is done: it closes whatever the reload
+    // says, so that a second OK cannot write the subscriber again.
     if (windowTitle() == kCaptionNew) {
         if (ops_.dataFileExists())
             ops_.Addsapis();
         else
             ops_.SAve(2);
-        ops_.Sagruska(2);
+        accept();
+        ops_.reloadAfterChange(QStringLiteral("Абонент записан"));
+        return;
     }
     if (windowTitle() == kCaptionEdit) {
         ops_.EditSapis();
-        ops_.Sagruska(2);
+        accept();
+        ops_.reloadAfterChange(QStringLiteral("Изменения записаны"));
+        return;
     }
     ops_.Raschet();
     accept();

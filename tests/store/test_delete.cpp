@@ -105,7 +105,8 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesTheDataFileWhole) {
                 fs.failAt(op, nth, err);
                 bool failed = false;
                 try {
-                    store.DeleteSapis(2, [] { return true; });
+                    SubscriberStore fresh;
+                    fresh.DeleteSapis(2, [] { return true; });
                 } catch (const InOutError&) {
                     failed = true;
                 }
@@ -115,7 +116,7 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesTheDataFileWhole) {
                     break; // fewer calls of this kind than nth
                 }
                 if (op == FaultyFileSystem::SyncFolder) {
-                    // The copy has already replaced the data file: the delete is done.
+                    // A folder sync that fails once is tried again: the delete is done.
                     EXPECT_FALSE(failed);
                     EXPECT_EQ(after, withoutRecord(numberedRecords(5), 2));
                     continue;

@@ -60,7 +60,7 @@ TEST_F(WriteTest, AmountsCrossOverIntoTheirFields) {
 }
 
 TEST_F(WriteTest, TextsAreCutToTheirFields) {
-    fields.Fio = std::string(40, 'N');
+    fields.Fio = std::string(30, 'N');
     fields.Telefon = "123456789012345";
     fields.SummaVnes = "-15";
     fields.SummaMtr = "";

@@ -10,7 +10,7 @@
 // of one kind returns an error, or a write stores only part of its bytes.
 class FaultyFileSystem : public FileSystem {
 public:
-    enum Op { Open, Read, Write, Size, Fsync, Close, Unlink, Rename, SyncFolder, OpCount };
+    enum Op { Open, Read, Write, Size, Truncate, Fsync, Close, Unlink, Rename, SyncFolder, Stat, OpCount };
 
     // Makes the n-th call (1-based, counted from now) of `op` fail with `err`.
     void failAt(Op op, int nth, int err) {
@@ -51,6 +51,11 @@ public:
             return -1;
         return real().size(fd);
     }
+    int truncate(int fd, off_t size) override {
+        if (hit(Truncate))
+            return -1;
+        return real().truncate(fd, size);
+    }
     int fsync(int fd) override {
         if (hit(Fsync))
             return -1;
@@ -79,8 +84,11 @@ public:
             return -1;
         return real().syncFolderOf(path);
     }
-    bool fileExists(const std::string& path) override { return real().fileExists(path); }
-    bool folderExists(const std::string& path) override { return real().folderExists(path); }
+    int stat(const std::string& path, PathKind& kind) override {
+        if (hit(Stat))
+            return -1;
+        return real().stat(path, kind);
+    }
 
 private:
     static FileSystem& real() { return realFileSystem(); }

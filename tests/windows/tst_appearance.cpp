@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -75,7 +76,7 @@ private slots:
     void onlyTheFirst52BytesCount();
     void aShortFileFailsAtStartAndIsRepairedAtClose();
     void zeroValuesAreAppliedAsStored();
-    void aFailedSaveKeepsTheProgramRunning();
+    void aFailedSaveIsReportedOnceAndTheProgramEnds();
     void colourCommand();
     void fontCommand();
     void theFontFaceIsNotKept();
@@ -194,7 +195,9 @@ void AppearanceTest::zeroValuesAreAppliedAsStored() {
     QCOMPARE(readFile("NAstroiki"), std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(47, '\0'));
 }
 
-void AppearanceTest::aFailedSaveKeepsTheProgramRunning() {
+void AppearanceTest::aFailedSaveIsReportedOnceAndTheProgramEnds() {
+    const std::string before = std::string("\x05\xC2\xFB\xEA\xEB\x2E", 6) + std::string(46, '\x11');
+    writeFile("NAstroiki", before);
     f.showMain();
     QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
     FaultyFileSystem fs;
@@ -202,13 +205,10 @@ void AppearanceTest::aFailedSaveKeepsTheProgramRunning() {
     fs.failAt(FaultyFileSystem::Write, 1, ENOSPC);
     closeMain();
     QCOMPARE(f.messages, QStringList{QStringLiteral("Disk full")});
-    QVERIFY(f.w->Form1->isVisible());
-    QCOMPARE(ended.count(), 0);
-    // The next close saves and ends the program.
-    fs.failAt(FaultyFileSystem::OpCount, 0, 0);
-    closeMain();
     QCOMPARE(ended.count(), 1);
-    QCOMPARE(readFile("NAstroiki"), designFile());
+    // The old settings are still there, whole.
+    QCOMPARE(readFile("NAstroiki"), before);
+    QVERIFY(!QFile::exists(QStringLiteral("NAstroiki.new")));
 }
 
 void AppearanceTest::colourCommand() {

@@ -135,7 +135,7 @@ void SubscriberTest::addingAppendsOnlyTheNewRecord() {
 void SubscriberTest::fieldsAreStoredAsTyped() {
     writeFile("abonent", "");
     f.showMain();
-    add({QString(40, QChar(u'Ж')), QString(), QStringLiteral("-15"), QString(),
+    add({QString(30, QChar(u'Ж')), QString(), QStringLiteral("-15"), QString(),
          QStringLiteral("Отключен")});
     const std::string b = readFile("abonent");
     QCOMPARE(b.size(), std::size_t(76));
