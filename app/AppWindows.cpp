@@ -47,6 +47,8 @@ void setUpApplication() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("telstation"));
+    // Lets the desktop match the windows with the desktop entry and its icon.
+    QApplication::setDesktopFileName(QStringLiteral(TELSTATION_APP_ID));
     Fonts::install();
     QApplication::setFont(Fonts::design());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

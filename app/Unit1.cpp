@@ -10,6 +10,7 @@
 #include "Guard.h"
 #include "MessageBox.h"
 #include "Panel.h"
+#include "RunFiles.h"
 #include "SubscriberStore.h"
 #include "Text.h"
 #include "UnitDolg.h"
@@ -571,6 +572,6 @@ void TForm1::N28Click() {
 
 void TForm1::N10Click() {
     // Started detached by the desktop; nothing is reported when no viewer takes it.
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("help/h.rtf"))));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(
+        QDir::current().absoluteFilePath(RunFiles::path(QStringLiteral("help/h.rtf")))));
 }

@@ -379,6 +379,9 @@ void writeIcons(const OutputFolder& out) {
         out.savePng(renderIcon(name, 32), QStringLiteral("icons/%1@2x.png").arg(name));
     }
     out.savePng(renderApplicationIcon(64), QStringLiteral("icons/app.png"));
+    for (const int size : ApplicationIconSizes)
+        out.savePng(renderApplicationIcon(size),
+                    QStringLiteral("icons/hicolor/%1x%1/apps/telstation.png").arg(size));
 }
 
 } // namespace artwork

@@ -15,7 +15,11 @@ QImage renderIcon(const QString& name, int size);
 
 QImage renderApplicationIcon(int size);
 
-// icons/NAME.png, icons/NAME@2x.png for each tool-bar icon, and icons/app.png.
+// The sizes of the application icon in the desktop's icon theme.
+inline constexpr int ApplicationIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+// icons/NAME.png, icons/NAME@2x.png for each tool-bar icon, icons/app.png for the windows, and
+// icons/hicolor/SIZExSIZE/apps/telstation.png for the desktop.
 void writeIcons(const OutputFolder& out);
 
 } // namespace artwork

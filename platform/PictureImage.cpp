@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "JpegImage.h"
+#include "RunFiles.h"
 #include "Text.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ void PictureImage::setPicture(const QImage& picture) {
 }
 
 void PictureImage::loadFromFile(const QString& path) {
-    picture_ = loadPictureFile(path);
+    picture_ = loadPictureFile(RunFiles::path(path));
     pictureFile_ = path;
     update();
 }

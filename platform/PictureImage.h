@@ -19,7 +19,8 @@ public:
     // The file the current picture came from; empty for a picture set in code.
     const QString& pictureFile() const { return pictureFile_; }
 
-    // Replaces the picture with a file's, the decoder chosen by the file's extension.
+    // Replaces the picture with a file's, the decoder chosen by the file's extension; a relative
+    // name is a run-time file, looked for where RunFiles says.
     // Throws AppError and keeps the old picture when the file cannot be loaded.
     void loadFromFile(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "PictureImage.h"
+#include "RunFiles.h"
 #include "Text.h"
 
 #include <QDir>
@@ -24,8 +25,8 @@ void load(PictureImage* image, const char* file) {
         image->loadFromFile(path);
     } catch (const std::exception& e) {
         // A missing folder is one problem, however many of its pictures are asked for.
-        const QFileInfo info(path);
-        const QString key = info.dir().exists() ? path : info.dir().path();
+        const QString folder = QFileInfo(path).path();
+        const QString key = QDir(RunFiles::path(folder)).exists() ? path : folder;
         if (reported().contains(key))
             return;
         reported().insert(key);

@@ -1,0 +1,76 @@
+#include "StartCheck.h"
+
+#include "AppWindows.h"
+#include "PictureImage.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace StartCheck {
+namespace {
+
+class Check : public QObject {
+public:
+    explicit Check(TForm1* mainWindow) : QObject(qApp), mainWindow_(mainWindow) {
+        // Boxes are modal: they are answered from this timer while their own loop runs.
+        watcher_.setInterval(20);
+        connect(&watcher_, &QTimer::timeout, this, &Check::watch);
+        watcher_.start();
+    }
+
+private:
+    void watch() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            const bool error = box->icon() == QMessageBox::Critical;
+            failed_ = failed_ || error;
+            std::fprintf(stderr, "%s: %s\n", error ? "error" : "message",
+                         box->text().toUtf8().constData());
+            box->done(QMessageBox::Ok);
+        }
+        if (!finishing_ && mainWindow_->isVisible()) {
+            finishing_ = true;
+            // A timer of its own, so that this one still answers the boxes it may bring up.
+            QTimer::singleShot(0, this, &Check::finish);
+        }
+    }
+
+    void finish() {
+        auto* start = mainWindow_->findChild<PictureImage*>(QStringLiteral("Image1"));
+        if (start) {
+            const QPointF at(start->width() / 2.0, start->height() / 2.0);
+            QMouseEvent move(QEvent::MouseMove, at, start->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(start, &move);
+        } else {
+            std::fprintf(stderr, "error: the main window has no start button\n");
+            failed_ = true;
+        }
+        mainWindow_->close();
+        std::fflush(stderr);
+        if (failed_)
+            QCoreApplication::exit(1);
+    }
+
+    TForm1* mainWindow_;
+    QTimer watcher_;
+    bool finishing_ = false;
+    bool failed_ = false;
+};
+
+} // namespace
+
+void arm(AppWindows& windows) {
+    if (qEnvironmentVariableIsEmpty(kVariable))
+        return;
+    new Check(windows.Form1.get());
+}
+
+} // namespace StartCheck
