@@ -1,0 +1,517 @@
+// Every change to a file is all-or-nothing, whatever call fails and wherever the power goes.
+#include "DurableFile.h"
+#include "Errors.h"
+#include "MemoryFileSystem.h"
+#include "Records.h"
+#include "SettingsFile.h"
+#include "SubscriberStore.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using Fault = MemoryFileSystem::Fault;
+using Crash = MemoryFileSystem::Crash;
+
+// Installs a file system for a scope and puts back the one that was in use.
+class ScopedFs {
+public:
+    explicit ScopedFs(FileSystem& fs) : previous_(&fileSystem()) { setFileSystem(&fs); }
+    ~ScopedFs() { setFileSystem(previous_); }
+    ScopedFs(const ScopedFs&) = delete;
+    ScopedFs& operator=(const ScopedFs&) = delete;
+
+private:
+    FileSystem* previous_;
+};
+
+constexpr char kExport[] = "export.dat";
+
+// What the program finds in `path` at its next start, when `fs` is what the disk holds: an
+// interrupted change is rolled back first. nullopt: there is no such file.
+std::optional<std::string> seenAtNextStart(MemoryFileSystem fs, const std::string& path) {
+    ScopedFs use(fs);
+    if (path == kDataFileName)
+        recoverInterruptedWrite(path);
+    if (!fs.has(path))
+        return std::nullopt;
+    return fs.bytes(path);
+}
+
+std::string show(const std::optional<std::string>& bytes) {
+    return bytes ? std::to_string(bytes->size()) + " bytes" : std::string("no file");
+}
+
+MemoryFields someFields(int n) {
+    MemoryFields f;
+    f.Fio = cp(u"Новый абонент ") + std::to_string(n);
+    f.Telefon = "8913" + std::to_string(1000000 + n);
+    f.SummaVnes = std::to_string(50 * n);
+    f.SummaMtr = std::to_string(-7 * n);
+    f.Aktivnost = cp(u"Вкл");
+    return f;
+}
+
+TAbonent recordOf(const DialogFields& f) {
+    TAbonent r{};
+    r.Fio.assign(f.fio());
+    r.Telefon.assign(f.telefon());
+    r.SummaVnes.assign(f.summaVnes());
+    r.SummaMtr.assign(f.summaMtr());
+    r.Aktivnost.assign(f.aktivnost());
+    return r;
+}
+
+std::string settingsBytes(char fill) { return std::string(52, fill); }
+
+// One change of a file: the file it changes, its bytes before and after, and how to make it.
+struct Change {
+    std::string name;
+    std::string path;
+    std::optional<std::string> before;
+    std::string after;
+    std::function<void(SubscriberStore&)> run;
+};
+
+// The changes the program makes, on a data file of `n` records (or none at all when n < 0).
+std::vector<Change> changesOn(int n) {
+    std::vector<Change> out;
+    const auto records = numberedRecords(n < 0 ? 0 : n);
+    const std::string data = fileOf(records);
+    const MemoryFields fields = someFields(n);
+    const TAbonent added = recordOf(fields);
+    if (n < 0) {
+        out.push_back({"first subscriber", kDataFileName, std::nullopt, bytesOf(added),
+                       [fields](SubscriberStore& s) { s.createDataFile(fields); }});
+        return out;
+    }
+    out.push_back({"add", kDataFileName, data, data + bytesOf(added),
+                   [fields](SubscriberStore& s) { s.Addsapis(fields); }});
+    out.push_back({"export", kExport, std::string("old export"), data,
+                   [](SubscriberStore& s) { s.exportTable(kExport); }});
+    SettingsFile probe;
+    out.push_back({"settings save", kSettingsFileName, settingsBytes('\x11'),
+                   std::string("\x04\xC2\xEA\xEB\x2E", 5) + settingsBytes('\x11').substr(5),
+                   [](SubscriberStore&) {
+                       SettingsFile s;
+                       s.Nastroiki = {};
+                       std::memset(static_cast<void*>(&s.Nastroiki), 0x11, sizeof s.Nastroiki);
+                       s.beginSave();
+                       s.setMarker(true);
+                       s.finishSave();
+                   }});
+    if (n == 0)
+        return out;
+    const long long pos = n / 2;
+    std::vector<TAbonent> edited = records;
+    edited[static_cast<std::size_t>(pos)] = added;
+    out.push_back({"edit", kDataFileName, data, fileOf(edited), [fields, pos](SubscriberStore& s) {
+                       MemoryFields into;
+                       s.PoiskSapis(pos, into);
+                       s.EditSapis(fields);
+                   }});
+    std::vector<TAbonent> switched = records;
+    switched[static_cast<std::size_t>(pos)].Aktivnost.assign(kAktivVykl);
+    out.push_back({"switch-off", kDataFileName, data, fileOf(switched), [pos](SubscriberStore& s) {
+                       MemoryFields into;
+                       s.PoiskSapis(pos, into);
+                       s.writeBackSwitchedOff();
+                   }});
+    std::vector<TAbonent> shorter = records;
+    shorter.erase(shorter.begin() + pos);
+    out.push_back({"delete", kDataFileName, data, fileOf(shorter), [pos](SubscriberStore& s) {
+                       s.DeleteSapis(pos, [] { return true; });
+                   }});
+    return out;
+}
+
+// The disk as every change starts from: the data file (unless n < 0), older settings and an
+// older export, all long synced.
+MemoryFileSystem diskWith(int n) {
+    MemoryFileSystem fs;
+    if (n >= 0)
+        fs.put(kDataFileName, fileOf(numberedRecords(n)));
+    fs.put(kSettingsFileName, settingsBytes('\x11'));
+    fs.put(kExport, "old export");
+    return fs;
+}
+
+// A store that has loaded the data file, as the program has before any change.
+void loadInto(SubscriberStore& store) {
+    MemoryCellTable grid(3, 2);
+    store.load(grid);
+}
+
+struct ErrorKind {
+    const char* name;
+    int err;
+    bool shortWrite;
+};
+constexpr ErrorKind kErrors[] = {{"I/O error", EIO, false},
+                                 {"disk full", ENOSPC, false},
+                                 {"access denied", EACCES, false},
+                                 {"read-only", EROFS, false},
+                                 {"short write", ENOSPC, true}};
+
+struct DurabilityTest : ::testing::Test {
+    TempDir dir; // export paths are resolved against a real folder
+};
+
+} // namespace
+
+// Each change, with each of its file calls failing in turn, in every way, once and from then
+// on: afterwards the file is its old or its new self byte for byte, an error was raised exactly
+// when it is the old one, and that outcome holds through a power loss.
+TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
+    std::mt19937 rng(1);
+    for (int n : {-1, 0, 1, 54, 1000}) {
+        for (const Change& change : changesOn(n)) {
+            // How many calls the change makes when nothing fails.
+            long total = 0;
+            {
+                MemoryFileSystem fs = diskWith(n);
+                ScopedFs use(fs);
+                SubscriberStore store;
+                loadInto(store);
+                fs.failAt(0, 0, Fault::Once);
+                change.run(store);
+                total = fs.calls();
+                ASSERT_EQ(seenAtNextStart(fs, change.path), change.after) << change.name;
+            }
+            for (long k = 1; k <= total; ++k) {
+                for (const ErrorKind& kind : kErrors) {
+                    for (Fault fault : {Fault::Once, Fault::FromThenOn}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << change.name << " on " << n << " records, call " << k
+                                     << " of " << total << ": " << kind.name
+                                     << (fault == Fault::Once ? ", once" : ", from then on"));
+                        MemoryFileSystem fs = diskWith(n);
+                        bool failed = false;
+                        {
+                            ScopedFs use(fs);
+                            SubscriberStore store;
+                            loadInto(store);
+                            fs.failAt(k, kind.err, fault, kind.shortWrite);
+                            try {
+                                change.run(store);
+                            } catch (const AppError&) {
+                                failed = true;
+                            }
+                        }
+                        fs.heal();
+                        const std::optional<std::string> expected =
+                            failed ? change.before : std::optional<std::string>(change.after);
+                        // A disk that failed for good keeps only what was synced before; one
+                        // that failed once may keep any part of the rest too.
+                        if (fault == Fault::Once) {
+                            ASSERT_EQ(show(seenAtNextStart(fs, change.path)), show(expected));
+                            ASSERT_EQ(seenAtNextStart(fs, change.path), expected);
+                            for (Crash how : {Crash::DropUnsynced, Crash::Random, Crash::Random})
+                                ASSERT_EQ(seenAtNextStart(fs.crashed(how, rng), change.path),
+                                          expected);
+                        } else {
+                            ASSERT_EQ(seenAtNextStart(fs.crashed(Crash::DropUnsynced, rng),
+                                                      change.path),
+                                      expected);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A power loss before any call of a change, or after its last one, in any of the ways the disk
+// may keep unsynced writes: the next start finds the old or the new file, and once the change
+// has returned, always the new one.
+TEST_F(DurabilityTest, APowerLossAtAnyPointLeavesTheOldOrTheNewFile) {
+    std::mt19937 rng(2);
+    for (int n : {-1, 0, 1, 54}) {
+        for (const Change& change : changesOn(n)) {
+            MemoryFileSystem fs = diskWith(n);
+            ScopedFs use(fs);
+            SubscriberStore store;
+            loadInto(store);
+            auto check = [&](long call, bool done) {
+                SCOPED_TRACE(testing::Message() << change.name << " on " << n
+                                                << " records, power lost before call " << call);
+                for (int variant = 0; variant < 10; ++variant) {
+                    const Crash how = variant == 0   ? Crash::DropUnsynced
+                                      : variant == 1 ? Crash::KeepAll
+                                                     : Crash::Random;
+                    const auto seen = seenAtNextStart(fs.crashed(how, rng), change.path);
+                    if (done)
+                        ASSERT_EQ(seen, change.after);
+                    else
+                        ASSERT_TRUE(seen == change.before || seen == change.after)
+                            << show(seen) << " (old " << show(change.before) << ", new "
+                            << change.after.size() << " bytes)";
+                }
+            };
+            fs.failAt(0, 0, Fault::Once);
+            fs.beforeCall = [&](long call) { check(call, false); };
+            change.run(store);
+            fs.beforeCall = nullptr;
+            check(fs.calls() + 1, true);
+        }
+    }
+}
+
+namespace {
+
+// The records of a data file with the bytes after each text's length cleared: those bytes mean
+// nothing, and a record built in a table slot keeps there what the slot held before.
+std::optional<std::string> meaning(const std::optional<std::string>& file) {
+    if (!file)
+        return file;
+    std::string out;
+    std::size_t at = 0;
+    for (; at + kAbonentSize <= file->size(); at += kAbonentSize) {
+        TAbonent r;
+        std::memcpy(static_cast<void*>(&r), file->data() + at, kAbonentSize);
+        TAbonent clean{};
+        clean.Fio.assign(r.Fio.view());
+        clean.Telefon.assign(r.Telefon.view());
+        clean.SummaMtr.assign(r.SummaMtr.view());
+        clean.SummaVnes.assign(r.SummaVnes.view());
+        clean.Aktivnost.assign(r.Aktivnost.view());
+        out += bytesOf(clean);
+    }
+    return out + file->substr(at);
+}
+
+// Plays the operator's work as the windows drive the store: random changes, exports and
+// restarts, with calls failing now and then and the power going at random points. After every
+// step the data file must hold exactly the list that the reports add up to.
+class Simulation {
+public:
+    explicit Simulation(unsigned seed) : rng_(seed) {
+        fs_.put(kDataFileName, fileOf(list_));
+        restart();
+    }
+
+    void step() {
+        // Now and then one call fails; now and then the power goes at some call.
+        fs_.failAt(0, 0, Fault::Once);
+        if (rng_() % 4 == 0)
+            fs_.failAt(1 + rng_() % 30, rng_() % 2 ? EIO : ENOSPC, Fault::Once, rng_() % 5 == 0);
+        long powerAt = rng_() % 8 == 0 ? 1 + static_cast<long>(rng_() % 30) : 0;
+        fs_.beforeCall = [powerAt](long call) {
+            if (call == powerAt)
+                throw MemoryFileSystem::PowerLoss{};
+        };
+        try {
+            act();
+        } catch (const MemoryFileSystem::PowerLoss&) {
+            fs_.beforeCall = nullptr;
+            fs_ = fs_.crashed(Crash::Random, rng_);
+            log_ << "  power lost\n";
+            // The change under way may or may not have been made; nothing was reported.
+            const auto seen = meaning(seenAtNextStart(fs_, kDataFileName));
+            if (seen == fileOf(pending_))
+                list_ = pending_;
+            restart();
+        }
+        fs_.beforeCall = nullptr;
+        fs_.heal();
+        check();
+    }
+
+    std::string log() const { return log_.str(); }
+
+private:
+    void act() {
+        const unsigned what = rng_() % 10;
+        pending_ = list_;
+        if (what < 3)
+            add();
+        else if (what < 5)
+            change(/*switchOff=*/false);
+        else if (what < 6)
+            change(/*switchOff=*/true);
+        else if (what < 8)
+            remove();
+        else if (what < 9)
+            exportList();
+        else
+            restart();
+    }
+
+    // The windows' reload after a change: a failure leaves the grid out of date, and the next
+    // change picked in it makes the windows reload first.
+    void reload() {
+        try {
+            MemoryCellTable grid(3, 2);
+            if (store_->load(grid) == SubscriberStore::LoadResult::Loaded)
+                grid_ = grid;
+        } catch (const AppError& e) {
+            log_ << "  reload failed: " << e.what() << "\n";
+        }
+    }
+
+    void reported(bool done, const char* what) {
+        log_ << "  " << what << (done ? " done\n" : " failed\n");
+        if (done)
+            list_ = pending_;
+    }
+
+    void add() {
+        const MemoryFields f = someFields(++counter_);
+        pending_.push_back(recordOf(f));
+        log_ << "add " << counter_ << "\n";
+        bool done = false;
+        try {
+            if (store_->dataFileExists())
+                store_->Addsapis(f);
+            else
+                store_->createDataFile(f);
+            done = true;
+        } catch (const AppError& e) {
+            log_ << "  " << e.what() << "\n";
+        }
+        reported(done, "add");
+        if (done)
+            reload();
+        else
+            afterFailure();
+    }
+
+    // The operator picks a subscriber in the grid as it stands, up to date or not; the store
+    // must refuse rather than change another one. Phones are unique here, so a phone names one
+    // subscriber.
+    std::optional<long long> pickInGrid(std::string& phone) {
+        if (grid_.rowCount() < 2 || grid_.cell(0, 1).empty())
+            return std::nullopt;
+        const int row = 1 + static_cast<int>(rng_() % static_cast<unsigned>(grid_.rowCount() - 1));
+        phone = grid_.cell(0, row);
+        return row - 1;
+    }
+
+    std::vector<TAbonent>::iterator inPending(const std::string& phone) {
+        return std::find_if(pending_.begin(), pending_.end(),
+                            [&](const TAbonent& r) { return r.Telefon.str() == phone; });
+    }
+
+    // After a failure: a change picked in an out-of-date grid makes the windows reload it.
+    void afterFailure() {
+        if (!store_->tableMatchesFile())
+            reload();
+    }
+
+    void change(bool switchOff) {
+        std::string phone;
+        const auto pos = pickInGrid(phone);
+        if (!pos)
+            return;
+        const MemoryFields f = someFields(++counter_);
+        log_ << (switchOff ? "switch off " : "edit ") << *pos << "\n";
+        bool done = false;
+        try {
+            MemoryFields into;
+            store_->PoiskSapis(*pos, into);
+            const auto target = inPending(phone);
+            if (switchOff) {
+                if (target != pending_.end())
+                    target->Aktivnost.assign(kAktivVykl);
+                store_->writeBackSwitchedOff();
+            } else {
+                if (target != pending_.end())
+                    *target = recordOf(f);
+                store_->EditSapis(f);
+            }
+            done = true;
+        } catch (const AppError& e) {
+            store_->releaseDataFile();
+            log_ << "  " << e.what() << "\n";
+        }
+        reported(done, "change");
+        if (done)
+            reload();
+        else
+            afterFailure();
+    }
+
+    void remove() {
+        std::string phone;
+        const auto pos = pickInGrid(phone);
+        if (!pos)
+            return;
+        log_ << "delete " << *pos << "\n";
+        if (const auto target = inPending(phone); target != pending_.end())
+            pending_.erase(target);
+        bool done = false;
+        try {
+            store_->DeleteSapis(*pos, [] { return true; });
+            done = true;
+        } catch (const AppError& e) {
+            log_ << "  " << e.what() << "\n";
+        }
+        reported(done, "delete");
+        reload();
+    }
+
+    void exportList() {
+        log_ << "export\n";
+        try {
+            store_->exportTable(kExport);
+        } catch (const AppError& e) {
+            log_ << "  " << e.what() << "\n";
+            return;
+        }
+        // What was exported is the list as the reports say it is.
+        ASSERT_EQ(meaning(fs_.bytes(kExport)), fileOf(list_)) << log();
+    }
+
+    void restart() {
+        log_ << "restart\n";
+        store_ = std::make_unique<SubscriberStore>();
+        setFileSystem(&fs_);
+        reload();
+    }
+
+    void check() {
+        // The file holds the list, now and after a power loss at this moment.
+        const std::optional<std::string> expected = fileOf(list_);
+        ASSERT_EQ(meaning(seenAtNextStart(fs_, kDataFileName)), expected) << log();
+        ASSERT_EQ(meaning(seenAtNextStart(fs_.crashed(Crash::DropUnsynced, rng_), kDataFileName)),
+                  expected)
+            << log();
+        // The grid shows it whenever the store says it matches the file.
+        if (store_->tableMatchesFile() && !list_.empty()) {
+            ASSERT_EQ(grid_.rowCount(), static_cast<int>(list_.size()) + 1) << log();
+            for (std::size_t i = 0; i < list_.size(); ++i)
+                ASSERT_EQ(grid_.cell(0, static_cast<int>(i) + 1), list_[i].Telefon.str())
+                    << log();
+        }
+    }
+
+    std::mt19937 rng_;
+    MemoryFileSystem fs_;
+    std::unique_ptr<SubscriberStore> store_;
+    std::vector<TAbonent> list_ = numberedRecords(5);
+    std::vector<TAbonent> pending_;
+    MemoryCellTable grid_{3, 2};
+    int counter_ = 0;
+    std::ostringstream log_;
+};
+
+} // namespace
+
+TEST_F(DurabilityTest, RandomWorkWithFailuresAndPowerLossesKeepsEveryReportedChange) {
+    for (unsigned seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Simulation sim(seed);
+        for (int i = 0; i < 200 && !HasFatalFailure(); ++i)
+            sim.step();
+        setFileSystem(nullptr);
+        if (HasFatalFailure())
+            return;
+    }
+}
