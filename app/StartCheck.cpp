@@ -16,7 +16,7 @@ namespace {
 
 class Check : public QObject {
 public:
-    explicit Check(TForm1* mainWindow) : QObject(qApp), mainWindow_(mainWindow) {
+    Check() : QObject(qApp) {
         // Boxes are modal: they are answered from this timer while their own loop runs.
         watcher_.setInterval(20);
         connect(&watcher_, &QTimer::timeout, this, &Check::watch);
@@ -35,7 +35,7 @@ private:
                          box->text().toUtf8().constData());
             box->done(QMessageBox::Ok);
         }
-        if (!finishing_ && mainWindow_->isVisible()) {
+        if (!finishing_ && mainWindow_ && mainWindow_->isVisible()) {
             finishing_ = true;
             // A timer of its own, so that this one still answers the boxes it may bring up.
             QTimer::singleShot(0, this, &Check::finish);
@@ -59,18 +59,29 @@ private:
             QCoreApplication::exit(1);
     }
 
-    TForm1* mainWindow_;
+public:
+    TForm1* mainWindow_ = nullptr;
+
+private:
     QTimer watcher_;
     bool finishing_ = false;
     bool failed_ = false;
 };
 
+Check* check = nullptr;
+
 } // namespace
 
-void arm(AppWindows& windows) {
-    if (qEnvironmentVariableIsEmpty(kVariable))
+void answerBoxes() {
+    if (qEnvironmentVariableIsEmpty(kVariable) || check)
         return;
-    new Check(windows.Form1.get());
+    check = new Check;
+}
+
+void arm(AppWindows& windows) {
+    answerBoxes();
+    if (check)
+        check->mainWindow_ = windows.Form1.get();
 }
 
 } // namespace StartCheck

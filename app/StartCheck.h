@@ -11,7 +11,11 @@ namespace StartCheck {
 
 inline constexpr char kVariable[] = "TELSTATION_START_CHECK";
 
-// Does nothing unless the variable is set.
+// From here on, message boxes are written to standard error and closed. Does nothing unless
+// the variable is set.
+void answerBoxes();
+
+// Plays the start through the main window. Does nothing unless the variable is set.
 void arm(AppWindows& windows);
 
 } // namespace StartCheck
