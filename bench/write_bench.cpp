@@ -1,0 +1,375 @@
+// The cost of one change to the data file (an add, an edit, a switch-off, a delete) at 1,000,
+// 100,000 and 1,000,000 records, beside the floors the disk sets: one fsync, and one append with
+// the file and folder syncs a durable append needs. Only the change is timed; the loads it needs
+// and the restoring of the file around it are not.
+#include "CellTable.h"
+#include "Records.h"
+#include "SubscriberStore.h"
+#include "TAbonent.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <sys/statfs.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSizes[] = {1'000, 100'000, 1'000'000};
+// A sync now and then waits seconds behind other writers on the same disk, so the sizes take
+// turns, a few iterations each, over several rounds rather than one long run each.
+constexpr int kRounds = 5;
+
+fs::path workFolder;
+
+fs::path folderFor(int records) { return workFolder / std::to_string(records); }
+
+std::string fileSystemName(const fs::path& folder) {
+    struct statfs info {};
+    if (statfs(folder.c_str(), &info) != 0)
+        return "unknown (statfs failed)";
+    const auto type = static_cast<unsigned long>(info.f_type);
+    const char* name = "other";
+    switch (type) {
+    case 0xEF53: name = "ext2/ext3/ext4"; break;
+    case 0x58465342: name = "xfs"; break;
+    case 0x9123683E: name = "btrfs"; break;
+    case 0x2FC12FC1: name = "zfs"; break;
+    case 0x794C7630: name = "overlayfs"; break;
+    case 0x65735546: name = "fuse"; break;
+    case 0x6969: name = "nfs"; break;
+    case 0x01021994: name = "tmpfs (fsync costs nothing here)"; break;
+    case 0x858458F6: name = "ramfs (fsync costs nothing here)"; break;
+    }
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", type);
+    return std::string(name) + ", f_type " + hex;
+}
+
+void check(bool ok, const char* what) {
+    if (!ok)
+        throw std::runtime_error(std::string(what) + " failed");
+}
+
+class File {
+public:
+    File(const char* name, int flags) : fd_(::open(name, flags, 0666)) { check(fd_ >= 0, name); }
+    ~File() { ::close(fd_); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    void put(std::string_view bytes, off_t offset) {
+        check(::pwrite(fd_, bytes.data(), bytes.size(), offset) ==
+                  static_cast<ssize_t>(bytes.size()),
+              "pwrite");
+    }
+    void sync() { check(::fsync(fd_) == 0, "fsync"); }
+    void cut(off_t size) { check(::ftruncate(fd_, size) == 0, "ftruncate"); }
+
+private:
+    int fd_;
+};
+
+void syncCurrentFolder() {
+    File folder(".", O_RDONLY | O_DIRECTORY);
+    folder.sync();
+}
+
+// The data file of each size, made once in a folder of its own and on the disk before the
+// first timed change, so that no change pays for writing back what the setup wrote. Every
+// benchmark leaves it at its size.
+void makeDataFiles() {
+    for (int n : kSizes) {
+        fs::create_directory(folderFor(n));
+        fs::current_path(folderFor(n));
+        File data(kDataFileName, O_WRONLY | O_CREAT | O_TRUNC);
+        data.put(fileOf(numberedRecords(n)), 0);
+        data.sync();
+        syncCurrentFolder();
+    }
+    fs::current_path(workFolder);
+}
+
+std::string someRecord() { return bytesOf(numberedRecords(1).front()); }
+
+// Microseconds of every timed iteration of one change at one size, over all rounds, and of the
+// bare fsync timed just before each of them.
+struct Samples {
+    std::vector<double> change;
+    std::vector<double> fsync;
+};
+std::map<std::pair<std::string, int>, Samples> samples;
+
+double microsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// Runs `change` once per iteration, timing only it; `restore` puts the file back as it was and
+// reloads the table, untimed.
+template <class Change, class Restore>
+void timeChanges(benchmark::State& state, Samples& into, Change change, Restore restore) {
+    try {
+        const std::string record = someRecord();
+        File probe("fsync-probe", O_RDWR | O_CREAT | O_TRUNC);
+        for (auto _ : state) {
+            auto start = Clock::now();
+            probe.put(record, 0);
+            probe.sync();
+            into.fsync.push_back(microsSince(start));
+
+            start = Clock::now();
+            change();
+            into.change.push_back(microsSince(start));
+            state.SetIterationTime(into.change.back() / 1e6);
+            restore();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+
+// The store as the program has it after start: the file loaded into the table.
+struct Loaded {
+    SubscriberStore store;
+    MemoryCellTable grid{3, 2};
+    explicit Loaded(int n) {
+        fs::current_path(folderFor(n));
+        reload();
+    }
+    void reload() { store.load(grid); }
+};
+
+MemoryFields newSubscriber() {
+    MemoryFields f;
+    f.Fio = cp(u"Новиков П.С.");
+    f.Telefon = "89990001122";
+    f.SummaVnes = "500";
+    f.SummaMtr = "120";
+    f.Aktivnost = cp(u"Вкл");
+    return f;
+}
+
+// Puts `bytes` at record `position` of the data file and forces them to the disk.
+void putRecord(const std::string& bytes, long long position) {
+    File data(kDataFileName, O_WRONLY);
+    data.put(bytes, static_cast<off_t>(position) * kAbonentSize);
+    data.sync();
+}
+
+void add(benchmark::State& state, int n, Samples& into) {
+    Loaded s(n);
+    const MemoryFields fields = newSubscriber();
+    const auto restore = [&] {
+        File data(kDataFileName, O_WRONLY);
+        data.cut(static_cast<off_t>(n) * kAbonentSize);
+        data.sync();
+        s.reload();
+    };
+    // The first add past a load grows the table once; later ones find the room there.
+    s.store.Addsapis(fields);
+    restore();
+    timeChanges(state, into, [&] { s.store.Addsapis(fields); }, restore);
+}
+
+void edit(benchmark::State& state, int n, Samples& into) {
+    Loaded s(n);
+    MemoryFields fields;
+    bool raise = true;
+    // The same record is edited back and forth, so every write changes it.
+    timeChanges(
+        state, into,
+        [&] {
+            s.store.PoiskSapis(n / 2, fields);
+            fields.SummaVnes = raise ? "987654" : "123456";
+            s.store.EditSapis(fields);
+        },
+        [&] {
+            raise = !raise;
+            s.reload();
+        });
+}
+
+void switchOff(benchmark::State& state, int n, Samples& into) {
+    Loaded s(n);
+    // An even position: a subscriber whose service is on.
+    const long long position = n / 2 - (n / 2) % 2;
+    const std::string before = bytesOf(s.store.Abonenty[static_cast<std::size_t>(position) + 1]);
+    MemoryFields fields;
+    timeChanges(
+        state, into,
+        [&] {
+            s.store.PoiskSapis(position, fields);
+            s.store.writeBackSwitchedOff();
+        },
+        [&] {
+            // Service back on, so the next switch-off changes the record again.
+            putRecord(before, position);
+            s.reload();
+        });
+}
+
+void removeRecord(benchmark::State& state, int n, Samples& into) {
+    Loaded s(n);
+    const long long position = n / 2;
+    const std::string removed = bytesOf(s.store.Abonenty[static_cast<std::size_t>(position) + 1]);
+    timeChanges(
+        state, into, [&] { s.store.DeleteSapis(position, [] { return true; }); },
+        [&] {
+            // The removed record goes back at the end: every delete copies the same amount.
+            putRecord(removed, n - 1);
+            s.reload();
+        });
+}
+
+// One record forced to the disk: written in place, the least any durable change costs, or
+// appended with its folder synced too, as a durable append needs.
+void floorOf(benchmark::State& state, bool append, Samples& into) {
+    fs::current_path(workFolder);
+    const std::string record = someRecord();
+    File f("floor", O_RDWR | O_CREAT | O_TRUNC);
+    f.put(record, 0);
+    f.sync();
+    timeChanges(
+        state, into,
+        [&] {
+            f.put(record, append ? kAbonentSize : 0);
+            f.sync();
+            if (append)
+                syncCurrentFolder();
+        },
+        [&] {
+            if (append) {
+                f.cut(kAbonentSize);
+                f.sync();
+            }
+        });
+}
+
+void fsyncFloor(benchmark::State& state, int, Samples& into) { floorOf(state, false, into); }
+void appendFloor(benchmark::State& state, int, Samples& into) { floorOf(state, true, into); }
+
+using Bench = void (*)(benchmark::State&, int, Samples&);
+
+const char* const kFsyncFloor = "fsync";
+const char* const kAppendFloor = "append+fsync+folder fsync";
+const std::pair<const char*, Bench> kChanges[] = {
+    {"add", add}, {"edit", edit}, {"switch-off", switchOff}, {"delete", removeRecord}};
+
+// Iterations per round: each one reloads the whole file untimed, and a delete of a million
+// records copies 76 MB.
+int iterationsPerRound(const std::string& change, int n) {
+    if (change == "delete")
+        return n >= 1'000'000 ? 2 : n >= 100'000 ? 4 : 10;
+    return n >= 1'000'000 ? 6 : n >= 100'000 ? 10 : 30;
+}
+
+void registerOne(const char* name, Bench fn, int n, int iterations) {
+    Samples& into = samples[{name, n}];
+    auto* b = benchmark::RegisterBenchmark(
+        name, [fn, n, &into](benchmark::State& state) { fn(state, n, into); });
+    if (n > 0)
+        b->Arg(n);
+    b->Iterations(iterations)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+void registerRounds() {
+    for (int round = 0; round < kRounds; ++round) {
+        registerOne(kFsyncFloor, fsyncFloor, 0, 40);
+        registerOne(kAppendFloor, appendFloor, 0, 40);
+        for (int n : kSizes)
+            for (const auto& [name, fn] : kChanges)
+                registerOne(name, fn, n, iterationsPerRound(name, n));
+    }
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return sum / static_cast<double>(v.size());
+}
+
+// Medians over all rounds; "fsync" is the median of the bare fsyncs timed just before the
+// change's own iterations, which tells how busy the disk was while they ran.
+void printSummary() {
+    std::printf("\nfloors, median of %d rounds:\n", kRounds);
+    for (const char* name : {kFsyncFloor, kAppendFloor}) {
+        const Samples& s = samples[{name, 0}];
+        if (!s.change.empty())
+            std::printf("  %-26s %9.1f us (mean %.1f, %zu samples)\n", name, median(s.change),
+                        mean(s.change), s.change.size());
+    }
+    std::printf("\n%-10s %9s %8s %11s %11s %10s %8s %9s\n", "change", "records", "samples",
+                "median, us", "mean, us", "fsync, us", "x fsync", "1M / 1k");
+    for (const auto& [name, fn] : kChanges) {
+        const Samples& small = samples[{name, kSizes[0]}];
+        for (int n : kSizes) {
+            const Samples& s = samples[{name, n}];
+            if (s.change.empty()) {
+                std::printf("%-10s %9d %8s\n", name, n, "not run");
+                continue;
+            }
+            const double m = median(s.change);
+            std::printf("%-10s %9d %8zu %11.1f %11.1f %10.1f %8.1f", name, n, s.change.size(), m,
+                        mean(s.change), median(s.fsync), m / median(s.fsync));
+            if (n == kSizes[2] && !small.change.empty())
+                std::printf(" %9.2f", m / median(small.change));
+            std::printf("\n");
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // Under the current folder, on the disk the program's data would be on: a RAM-backed /tmp
+    // would make every sync free.
+    const fs::path old = fs::current_path();
+    std::string tmpl = (old / "write_bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    workFolder = tmpl;
+    std::printf("work folder %s\nfile system: %s\n", workFolder.c_str(),
+                fileSystemName(workFolder).c_str());
+    std::fflush(stdout);
+
+    int status = 0;
+    try {
+        makeDataFiles();
+        registerRounds();
+        benchmark::RunSpecifiedBenchmarks();
+        printSummary();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        status = 1;
+    }
+    benchmark::Shutdown();
+    fs::current_path(old);
+    std::error_code ec;
+    fs::remove_all(workFolder, ec);
+    return status;
+}
