@@ -12,6 +12,7 @@
 #include "ui_UnitPodwerd.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -80,6 +81,11 @@ private slots:
     void deleteOfTheHeadingRowShowsNoWindow();
     void deleteFromTheGridMenuReloadsFirst();
     void confirmationWindowLooksAsDesigned();
+    void inputThatCannotBeStoredIsRefused_data();
+    void inputThatCannotBeStoredIsRefused();
+    void aFailedReloadAfterAnAddClosesTheDialog();
+    void exportOntoTheDataFileIsRefused();
+    void aDeletePickedInAnOutOfDateGridReloadsInstead();
 };
 
 void SubscriberTest::dialogLayout() {
@@ -387,3 +393,124 @@ void SubscriberTest::confirmationWindowLooksAsDesigned() {
 
 QTEST_MAIN_WRAPPER(SubscriberTest, QTEST_MAIN_SETUP() setUpApplication();)
 #include "tst_subscriber.moc"
+
+void SubscriberTest::inputThatCannotBeStoredIsRefused_data() {
+    QTest::addColumn<QString>("fio");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("charged");
+    QTest::addColumn<QString>("message");
+    const QString end = QStringLiteral("». Ничего не записано.");
+    const QString middle = QStringLiteral(
+        "» должно быть целое число не длиннее 10 знаков (например 250 или -40), а введено «");
+    QTest::newRow("a comma") << QStringLiteral("Петров") << QStringLiteral("12,50")
+                             << QStringLiteral("0")
+                             << QStringLiteral("В поле «Сумма внесенная абонентом") + middle +
+                                    QStringLiteral("12,50") + end;
+    QTest::newRow("eleven digits") << QStringLiteral("Петров") << QStringLiteral("0")
+                                   << QStringLiteral("12345678901")
+                                   << QStringLiteral("В поле «Сумма за (МТР)") + middle +
+                                          QStringLiteral("12345678901") + end;
+    QTest::newRow("a long name")
+        << QString(44, QChar(u'Ж')) << QStringLiteral("0") << QStringLiteral("0")
+        << QStringLiteral(
+               "Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а введено 44. Ничего не "
+               "записано.");
+}
+
+void SubscriberTest::inputThatCannotBeStoredIsRefused() {
+    QFETCH(QString, fio);
+    QFETCH(QString, paid);
+    QFETCH(QString, charged);
+    QFETCH(QString, message);
+    const std::string before = fileOf(numberedRecords(2));
+    writeFile("abonent", before);
+    f.showMain();
+    bool stayedOpen = false;
+    ModalAnswer answer(dialog(), [&] {
+        auto* ui = dialog()->ui();
+        ui->Edit1->setText(fio);
+        // Typed as an operator types, key by key.
+        for (SpinEdit* box : {ui->SpinEdit2, ui->SpinEdit3}) {
+            box->setFocus();
+            box->setText(QString());
+            QTest::keyClicks(box, box == ui->SpinEdit2 ? paid : charged);
+        }
+        QCOMPARE(ui->SpinEdit2->text(), paid);
+        QCOMPARE(ui->SpinEdit3->text(), charged);
+        QTest::mouseClick(ui->Image1, Qt::LeftButton);
+        stayedOpen = dialog()->isVisible();
+        dialog()->reject();
+    });
+    f.w->Form1->newSubscriber();
+    QVERIFY(answer.answered());
+    QCOMPARE(f.messages, QStringList{message});
+    QVERIFY(stayedOpen);
+    QCOMPARE(readFile("abonent"), before);
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 3);
+}
+
+void SubscriberTest::aFailedReloadAfterAnAddClosesTheDialog() {
+    // The second record's amount is not a number: every load stops there.
+    auto records = numberedRecords(3);
+    records[1].SummaMtr.assign("5z");
+    const std::string before = fileOf(records);
+    writeFile("abonent", before);
+    f.showMain();
+    f.messages.clear();
+    add({QStringLiteral("Новиков"), QStringLiteral("89031112233"), QStringLiteral("10"),
+         QStringLiteral("3"), QStringLiteral("Вкл")});
+    // The subscriber is stored once, the dialog is closed, and the report says both things.
+    QVERIFY(!dialog()->isVisible());
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), before.size() + 76);
+    QCOMPARE(after.substr(0, before.size()), before);
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Абонент записан, но список на экране не удалось "
+                                        "перечитать из файла данных:\n'5z' is not a valid "
+                                        "integer value")});
+}
+
+void SubscriberTest::exportOntoTheDataFileIsRefused() {
+    auto records = numberedRecords(54);
+    records[1].SummaVnes.assign("12a");
+    const std::string before = fileOf(records);
+    writeFile("abonent", before);
+    f.showMain();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("'12a' is not a valid integer value")});
+    f.messages.clear();
+    // Onto the data file itself, then onto another file: both refused, nothing written.
+    FileDialogs::setNextAnswer(QStringLiteral("abonent"));
+    f.w->Form1->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+    FileDialogs::setNextAnswer(QStringLiteral("copy.dat"));
+    f.w->Form1->findChild<QAction*>(QStringLiteral("N15"))->trigger();
+    QCOMPARE(f.messages,
+             (QStringList{QStringLiteral("Выгрузить список в сам файл данных «abonent» нельзя: "
+                                         "выберите другой файл."),
+                          QStringLiteral("Список на экране не совпадает с файлом данных: он "
+                                         "прочитан не полностью. Выгрузка не выполнена, чтобы "
+                                         "не записать неполный список.")}));
+    QCOMPARE(readFile("abonent"), before);
+    QVERIFY(!QFile::exists(QStringLiteral("copy.dat")));
+}
+
+void SubscriberTest::aDeletePickedInAnOutOfDateGridReloadsInstead() {
+    const auto records = numberedRecords(4);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    selectRow(2);
+    // Another way of losing the reload: the delete happens, the grid keeps the old rows.
+    {
+        ModalAnswer yes(f.w->Podwerd, [&] { QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton); });
+        f.w->Form1->DeleteSapis();
+    }
+    const std::string afterDelete = readFile("abonent");
+    QCOMPARE(afterDelete.size(), std::size_t(3 * 76));
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
+    // The operator deletes "again" in the old grid: nothing is deleted, the grid is reloaded.
+    f.w->Form1->findChild<QAction*>(QStringLiteral("ToolButton3"))->trigger();
+    QCOMPARE(readFile("abonent"), afterDelete);
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Список абонентов перечитан из файла данных: "
+                                                    "на экране был устаревший список. Выберите "
+                                                    "абонента ещё раз.")});
+}
