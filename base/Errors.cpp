@@ -34,10 +34,15 @@ std::string visible(std::string text) {
     }
     return text;
 }
+
+std::string notAnInteger(const std::string& text) {
+    std::string message = "'";
+    message.append(visible(text)).append("' is not a valid integer value");
+    return message;
+}
 } // namespace
 
-ConvertError::ConvertError(const std::string& text)
-    : AppError("'" + visible(text) + "' is not a valid integer value") {}
+ConvertError::ConvertError(const std::string& text) : AppError(notAnInteger(text)) {}
 
 int ioCodeFromErrno(int err) {
     switch (err) {
