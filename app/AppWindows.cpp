@@ -18,7 +18,7 @@
 AppWindows::AppWindows(SubscriberStore& store) {
     Zastavka = std::make_unique<TZastavka>();
     Form1 = std::make_unique<TForm1>(store);
-    Editi = new TEditi(*Form1, Form1.get());
+    Editi = new TEditi(store, *Form1, Form1.get());
     Dolg = new TDolg(*Form1, Form1.get());
     Grafic = new TGrafic(*Form1, Form1.get());
     Podwerd = new TPodwerd(Form1.get());
@@ -26,13 +26,15 @@ AppWindows::AppWindows(SubscriberStore& store) {
     Dolg->move(321, 186);
     Grafic->move(233, 178);
     Podwerd->move(337, 313);
-    Zastavka->setMainWindow(Form1.get());
-    Form1->attach({Zastavka.get(), Editi, Dolg, Grafic, Podwerd});
+    Form1->attach({Editi, Dolg, Grafic, Podwerd});
+    // The splash shows the main window; the main window's closing closes the splash, the main
+    // form, which ends the program.
+    QObject::connect(Zastavka.get(), &TZastavka::mainWindowWanted, Form1.get(), &TForm1::Show);
+    QObject::connect(Form1.get(), &TForm1::closed, Zastavka.get(), &QWidget::close);
 }
 
 AppWindows::~AppWindows() {
-    // The main window owns the dialogs; the splash refers to the main window.
-    Zastavka->setMainWindow(nullptr);
+    // The main window owns the dialogs.
     Form1.reset();
 }
 

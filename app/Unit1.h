@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainOps.h"
+#include "Hosts.h"
 #include "SettingsFile.h"
 #include "StandardDialogs.h"
 
@@ -8,35 +8,37 @@
 
 #include <memory>
 
-class SubscriberStore;
-class StringGrid;
+class Appearance;
 class QMenu;
-class QMimeData;
-class TZastavka;
-class TEditi;
+class StringGrid;
+class SubscriberStore;
 class TDolg;
+class TEditi;
 class TGrafic;
 class TPodwerd;
 namespace Ui {
 class TForm1;
 }
 
-// The main window: the grid of subscribers with their balances, the menus, tool bars and
-// shortcut buttons, the phone lookup panel and the cover shown at start.
-class TForm1 : public QMainWindow, public MainOps {
+// The main window: the grid of subscribers with their balances, the cover shown at start, and
+// the command map that connects its menus, tool bars and image buttons to the program's actions.
+class TForm1 : public QMainWindow,
+               public SubscriberDialogHost,
+               public DebtorsHost,
+               public ChartHost {
     Q_OBJECT
 public:
     explicit TForm1(SubscriberStore& store, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    struct Windows {
-        TZastavka* Zastavka;
+    // The dialogs of the main window, made by the caller as its children.
+    struct Dialogs {
         TEditi* Editi;
         TDolg* Dolg;
         TGrafic* Grafic;
         TPodwerd* Podwerd;
     };
-    void attach(const Windows& windows);
+    void attach(const Dialogs& dialogs);
 
     // The cell the grid last reported as selected, and the record position it shows.
     int SelCol = 0;
@@ -46,46 +48,30 @@ public:
     // Shows the window; its show sequence runs first.
     void Show();
 
-    // Handlers.
     void FormShow();
     void FormClose();
     void Image1Click();
     void StringGrid1SelectCell(int col, int row);
-    void FormMouseMove();
-    void Panel1MouseMove();
-
-    // The phone lookup panel.
-    void PoiskSApis2(const QString& phone);
-    void Image2Click();
-    void Button5Click();
-    void Edit1Click();
-    void N25Click();
     void StringGrid1Click();
     void StringGrid1DblClick();
-    void Panel2MouseMove();
-    bool Edit1DragOver(const QMimeData* mime);
-    void Edit1DragDrop();
-    bool FormDragOver(const QMimeData* mime, const QPoint& pos);
+    void FormMouseMove();
+    void Panel1MouseMove();
     void FormDragDrop(QWidget* source, const QPoint& pos);
+    void N25Click();
 
-    // MainOps
+    // Store operations over the grid and the dialogs.
     void Sagruska(int mode) override;
     void Raschet() override;
     int Podchet(std::string_view aktivnost) override;
-    void SAve(int mode) override;
-    void Addsapis() override;
+    void SAve(int mode);
     void PoiskSapis(long long position) override;
-    void EditSapis() override;
     void writeBackSwitchedOff() override;
-    void releaseDataFile() override;
-    bool dataFileExists() const override;
+    // Returns true when a subscriber was deleted.
+    bool DeleteSapis();
     void reloadAfterChange(const QString& done) override;
     int selectedPosition() const override { return SelZap; }
     const CellTable& mainGrid() const override;
     const std::vector<std::string>& AktivSpisok() const override;
-
-    // Returns true when a subscriber was deleted.
-    bool DeleteSapis();
 
     // The appearance settings file.
     void SaveNastroi();
@@ -118,16 +104,15 @@ public:
     QMenu* PopupMenu1() const { return popupMenu1_; }
     QMenu* PopupMenu2() const { return popupMenu2_; }
 
+signals:
+    // The window has closed: the program ends.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The surfaces of the four windows whose colour and font the operator sets, and the
-    // three shortcut panels.
-    std::vector<QWidget*> windowSurfaces() const;
-    std::vector<QWidget*> shortcutPanels() const;
     void buildPopupMenus();
     void connectCommands();
     void setMainMenuVisible(bool visible);
@@ -140,7 +125,8 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     SubscriberStore& store_;
     SettingsFile settings_;
-    Windows w_{};
+    Dialogs dialogs_{};
+    std::unique_ptr<Appearance> look_;
     QMenu* popupMenu1_ = nullptr;
     QMenu* popupMenu2_ = nullptr;
     bool coverAligned_ = false;

@@ -1,7 +1,6 @@
 #include "UnitZastavka.h"
 
 #include "Guard.h"
-#include "Unit1.h"
 #include "ui_UnitZastavka.h"
 
 #include <QCloseEvent>
@@ -45,8 +44,7 @@ void TZastavka::Image1Click() { switchToMainWindow(); }
 void TZastavka::switchToMainWindow() {
     // No tick may arrive while the main window is being shown.
     Timer1.stop();
-    if (form1_)
-        form1_->Show();
+    emit mainWindowWanted();
     hide();
 }
 

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-class TForm1;
 namespace Ui {
 class TZastavka;
 }
@@ -20,7 +19,6 @@ public:
     explicit TZastavka(QWidget* parent = nullptr);
     ~TZastavka() override;
 
-    void setMainWindow(TForm1* form1) { form1_ = form1; }
 
     // Number of the frame last asked for.
     int Kadr = 0;
@@ -33,6 +31,8 @@ public:
     Ui::TZastavka* ui() const { return ui_.get(); }
 
 signals:
+    // The animation is over, or was clicked away: the main window is to be shown.
+    void mainWindowWanted();
     // The main form has closed: the program ends.
     void programEnded();
 
@@ -43,6 +43,5 @@ private:
     void switchToMainWindow();
 
     std::unique_ptr<Ui::TZastavka> ui_;
-    TForm1* form1_ = nullptr;
     bool frameErrorReported_ = false;
 };

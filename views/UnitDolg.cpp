@@ -6,17 +6,17 @@
 #include "VclColor.h"
 #include "WindowLook.h"
 #include "Guard.h"
-#include "MainOps.h"
+#include "Hosts.h"
 #include "MessageBox.h"
 #include "Panel.h"
-#include "StrToInt.h"
+#include "Rules.h"
 #include "Text.h"
 #include "ui_UnitDolg.h"
 
 #include <QMouseEvent>
 
-TDolg::TDolg(MainOps& ops, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TDolg>()), ops_(ops) {
+TDolg::TDolg(DebtorsHost& host, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TDolg>()), host_(host) {
     ui_->setupUi(this);
     WindowLook::init(this, VclColor::clBtnFace);
     setModal(true);
@@ -47,15 +47,13 @@ void TDolg::FormShow() {
 }
 
 void TDolg::OtborDolg() {
-    const CellTable& main = ops_.mainGrid();
-    const auto& aktiv = ops_.AktivSpisok();
+    const CellTable& main = host_.mainGrid();
+    const auto& aktiv = host_.AktivSpisok();
     GridModel& list = ui_->StringGrid1->cells();
     for (int r = 1; r < main.rowCount(); ++r) {
+        if (!isDebtorRow(main, r))
+            continue;
         const std::string& balance = main.cell(2, r);
-        if (balance.empty())
-            continue;
-        if (StrToInt(balance) >= 0)
-            continue;
         const std::string a =
             r < static_cast<int>(aktiv.size()) ? aktiv[static_cast<std::size_t>(r)] : std::string();
         int target = list.rowCount() - 1;
@@ -91,19 +89,14 @@ void TDolg::Image1Click() {
     const std::string& phone = list.cells().cell(0, row);
     if (row < list.FixedRows() || phone.empty())
         return;
-    const CellTable& main = ops_.mainGrid();
-    int found = 0;
-    for (int r = 1; r < main.rowCount(); ++r) {
-        if (main.cell(0, r) == phone)
-            found = r;
-    }
+    const int found = lastRowWithPhone(host_.mainGrid(), phone);
     if (found == 0)
         return;
     DolgZap = found;
-    ops_.PoiskSapis(DolgZap - 1);
-    ops_.writeBackSwitchedOff();
+    host_.PoiskSapis(DolgZap - 1);
+    host_.writeBackSwitchedOff();
     try {
-        ops_.Sagruska(2);
+        host_.Sagruska(2);
     } catch (const std::exception& e) {
         MessageBox::error(this, QStringLiteral("Обслуживание абонента отключено, но список на "
                                                "экране не удалось перечитать из файла данных:\n") +

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class MainOps;
+class DebtorsHost;
 namespace Ui {
 class TDolg;
 }
@@ -14,7 +14,7 @@ class TDolg;
 class TDolg : public QDialog {
     Q_OBJECT
 public:
-    TDolg(MainOps& ops, QWidget* parent = nullptr);
+    TDolg(DebtorsHost& host, QWidget* parent = nullptr);
     ~TDolg() override;
 
     // Row of the debtors grid last selected by the operator.
@@ -40,5 +40,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::TDolg> ui_;
-    MainOps& ops_;
+    DebtorsHost& host_;
 };

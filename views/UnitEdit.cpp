@@ -6,8 +6,9 @@
 #include "VclColor.h"
 #include "WindowLook.h"
 #include "Guard.h"
-#include "MainOps.h"
+#include "Hosts.h"
 #include "Panel.h"
+#include "SubscriberStore.h"
 #include "Text.h"
 #include "ui_UnitEdit.h"
 
@@ -16,8 +17,8 @@
 const QString TEditi::kCaptionNew = QStringLiteral("Новый абонент");
 const QString TEditi::kCaptionEdit = QStringLiteral("Редактирование абонента");
 
-TEditi::TEditi(MainOps& ops, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TEditi>()), ops_(ops) {
+TEditi::TEditi(SubscriberStore& store, SubscriberDialogHost& host, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TEditi>()), store_(store), host_(host) {
     ui_->setupUi(this);
     WindowLook::init(this, VclColor::clBtnFace);
     setModal(true);
@@ -45,34 +46,34 @@ void TEditi::FormShow() {
     ui_->ComboBox1->setEditText(QString());
     ui_->Edit1->setFocus();
     if (windowTitle() == kCaptionEdit)
-        ops_.PoiskSapis(ops_.selectedPosition());
+        store_.PoiskSapis(host_.selectedPosition(), *this);
 }
 
 void TEditi::Image1Click() {
     // Once the record is written the dialog's work is done: it closes whatever the reload
     // says, so that a second OK cannot write the subscriber again.
     if (windowTitle() == kCaptionNew) {
-        if (ops_.dataFileExists())
-            ops_.Addsapis();
+        if (store_.dataFileExists())
+            store_.Addsapis(*this);
         else
-            ops_.SAve(2);
+            store_.createDataFile(*this);
         accept();
-        ops_.reloadAfterChange(QStringLiteral("Абонент записан"));
+        host_.reloadAfterChange(QStringLiteral("Абонент записан"));
         return;
     }
     if (windowTitle() == kCaptionEdit) {
-        ops_.EditSapis();
+        store_.EditSapis(*this);
         accept();
-        ops_.reloadAfterChange(QStringLiteral("Изменения записаны"));
+        host_.reloadAfterChange(QStringLiteral("Изменения записаны"));
         return;
     }
-    ops_.Raschet();
+    host_.Raschet();
     accept();
 }
 
 void TEditi::done(int result) {
     // An edit left without OK lets go of the data file it stood on.
-    ops_.releaseDataFile();
+    store_.releaseDataFile();
     QDialog::done(result);
 }
 

@@ -6,7 +6,8 @@
 
 #include <memory>
 
-class MainOps;
+class SubscriberDialogHost;
+class SubscriberStore;
 namespace Ui {
 class TEditi;
 }
@@ -21,7 +22,7 @@ public:
     static const QString kCaptionNew;
     static const QString kCaptionEdit;
 
-    TEditi(MainOps& ops, QWidget* parent = nullptr);
+    TEditi(SubscriberStore& store, SubscriberDialogHost& host, QWidget* parent = nullptr);
     ~TEditi() override;
 
     void FormShow();
@@ -49,5 +50,6 @@ protected:
 
 private:
     std::unique_ptr<Ui::TEditi> ui_;
-    MainOps& ops_;
+    SubscriberStore& store_;
+    SubscriberDialogHost& host_;
 };

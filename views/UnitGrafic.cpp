@@ -2,15 +2,15 @@
 
 #include "VclColor.h"
 #include "WindowLook.h"
-#include "MainOps.h"
+#include "Hosts.h"
 #include "Pie3D.h"
 #include "TAbonent.h"
 #include "ui_UnitGrafic.h"
 
 #include <QVBoxLayout>
 
-TGrafic::TGrafic(MainOps& ops, QWidget* parent)
-    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TGrafic>()), ops_(ops) {
+TGrafic::TGrafic(ChartHost& host, QWidget* parent)
+    : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TGrafic>()), host_(host) {
     ui_->setupUi(this);
     WindowLook::init(this, VclColor::clBtnFace);
     // The chart fills the whole client area.
@@ -38,9 +38,9 @@ TGrafic::~TGrafic() = default;
 void TGrafic::FormShow() {
     Pie3D& chart = *ui_->Chart1;
     chart.clear();
-    const int on = ops_.Podchet(kAktivVkl);
+    const int on = host_.Podchet(kAktivVkl);
     chart.add(on, QStringLiteral("Вкл. абоненты"), VclColor::toQColor(VclColor::clGreen, palette()));
-    const int off = ops_.Podchet(kAktivVykl);
+    const int off = host_.Podchet(kAktivVykl);
     chart.add(off, QStringLiteral("Выкл. абоненты"), VclColor::toQColor(VclColor::clRed, palette()));
     chart.setAccessibleDescription(
         QStringLiteral("Вкл. абоненты: %1; Выкл. абоненты: %2").arg(on).arg(off));

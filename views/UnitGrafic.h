@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class MainOps;
+class ChartHost;
 namespace Ui {
 class TGrafic;
 }
@@ -14,7 +14,7 @@ class TGrafic;
 class TGrafic : public QWidget {
     Q_OBJECT
 public:
-    TGrafic(MainOps& ops, QWidget* parent = nullptr);
+    TGrafic(ChartHost& host, QWidget* parent = nullptr);
     ~TGrafic() override;
 
     void FormShow();
@@ -23,5 +23,5 @@ public:
 
 private:
     std::unique_ptr<Ui::TGrafic> ui_;
-    MainOps& ops_;
+    ChartHost& host_;
 };

@@ -1,6 +1,8 @@
 // The phone lookup panel, the debtors window and the chart window.
 #include "DragSource.h"
-#include "Lookup.h"
+#include "CellDropEdit.h"
+#include "FreeArea.h"
+#include "LookupPanel.h"
 #include "Pie3D.h"
 #include "StringGrid.h"
 #include "UnitDolg.h"
@@ -109,11 +111,11 @@ void ViewsTest::aMissKeepsTheEarlierResult() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
     f.w->Form1->showLookupPanel();
-    f.w->Form1->PoiskSApis2(QStringLiteral("80000000001"));
+    f.w->Form1->findChild<LookupPanel*>(QStringLiteral("Panel2"))->PoiskSApis2(QStringLiteral("80000000001"));
     QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("100"));
     for (const QString& miss : {QStringLiteral("8000000000"), QStringLiteral("80000000001 "),
                                 QString(), QStringLiteral("Введите номер")})
-        f.w->Form1->PoiskSApis2(miss);
+        f.w->Form1->findChild<LookupPanel*>(QStringLiteral("Panel2"))->PoiskSApis2(miss);
     QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("100"));
     QCOMPARE(f.w->Dolg->DolgZap, 2);
     QVERIFY(f.messages.isEmpty());
@@ -127,7 +129,7 @@ void ViewsTest::theCloseButtonResetsThePanel() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     f.showMain();
     f.w->Form1->showLookupPanel();
-    f.w->Form1->PoiskSApis2(QStringLiteral("80000000001"));
+    f.w->Form1->findChild<LookupPanel*>(QStringLiteral("Panel2"))->PoiskSApis2(QStringLiteral("80000000001"));
     QTest::mouseClick(ui()->Button5, Qt::LeftButton);
     QVERIFY(!ui()->Panel2->isVisible());
     f.w->Form1->showLookupPanel();
@@ -163,12 +165,12 @@ void ViewsTest::lookupOfTheSelectedCell() {
 }
 
 void ViewsTest::phoneBoxTakesOnlyGridValues() {
-    QVERIFY(Lookup::phoneBoxAccepts(DragSource::makeMimeData(QStringLiteral("TStringGrid"))));
+    QVERIFY(CellDropEdit::accepts(DragSource::makeMimeData(QStringLiteral("TStringGrid"))));
     for (const char* other : {"TPanel", "TStringGrid2", "tstringgrid", ""})
-        QVERIFY(!Lookup::phoneBoxAccepts(DragSource::makeMimeData(QString::fromLatin1(other))));
-    QVERIFY(!Lookup::phoneBoxAccepts(nullptr));
-    QVERIFY(Lookup::freeAreaAccepts(DragSource::makeMimeData(QStringLiteral("TPanel"))));
-    QVERIFY(!Lookup::freeAreaAccepts(DragSource::makeMimeData(QStringLiteral("TStringGrid"))));
+        QVERIFY(!CellDropEdit::accepts(DragSource::makeMimeData(QString::fromLatin1(other))));
+    QVERIFY(!CellDropEdit::accepts(nullptr));
+    QVERIFY(FreeArea::carriesPanel(DragSource::makeMimeData(QStringLiteral("TPanel"))));
+    QVERIFY(!FreeArea::carriesPanel(DragSource::makeMimeData(QStringLiteral("TStringGrid"))));
 
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();

@@ -1,0 +1,70 @@
+#include "LookupPanel.h"
+
+#include "ButtonPictures.h"
+#include "CellDropEdit.h"
+#include "DesignPictures.h"
+#include "Guard.h"
+#include "PictureImage.h"
+#include "SubscriberStore.h"
+#include "Text.h"
+#include "VclColor.h"
+#include "WindowLook.h"
+
+#include <QPushButton>
+
+LookupPanel::LookupPanel(QWidget* parent) : Panel(parent) {}
+
+void LookupPanel::attach(SubscriberStore& store, std::function<QString()> selectedCell) {
+    store_ = &store;
+    selectedCell_ = std::move(selectedCell);
+    Edit1 = findChild<CellDropEdit*>(QStringLiteral("Edit1"));
+    Edit2 = findChild<QLineEdit*>(QStringLiteral("Edit2"));
+    MaskEdit3 = findChild<QLineEdit*>(QStringLiteral("MaskEdit3"));
+    MaskEdit2 = findChild<QLineEdit*>(QStringLiteral("MaskEdit2"));
+    Edit5 = findChild<QLineEdit*>(QStringLiteral("Edit5"));
+    Button5 = findChild<QPushButton*>(QStringLiteral("Button5"));
+    Image2 = findChild<PictureImage*>(QStringLiteral("Image2"));
+    Q_ASSERT(Edit1 && Edit2 && MaskEdit3 && MaskEdit2 && Edit5 && Button5 && Image2);
+
+    // The panel keeps the standard colour whatever the window's colour.
+    WindowLook::setColor(this, VclColor::clBtnFace);
+    Image2->setPicture(DesignPictures::find());
+    ButtonPictures::attach(Image2, ButtonPictures::kFind);
+
+    connect(Image2, &PictureImage::clicked, this, guard(this, &LookupPanel::Image2Click));
+    connect(Button5, &QPushButton::clicked, this, guard(this, &LookupPanel::Button5Click));
+    connect(this, &Panel::freeAreaMouseMoved, this, guard(this, &LookupPanel::Panel2MouseMove));
+    connect(Edit1, &CellDropEdit::clicked, this, guard(this, &LookupPanel::Edit1Click));
+    connect(Edit1, &CellDropEdit::cellDropped, this, guard(this, &LookupPanel::Edit1DragDrop));
+}
+
+void LookupPanel::PoiskSApis2(const QString& phone) {
+    store_->PoiskSApis2(toCp(phone), [this](long long row, const TAbonent& r) {
+        emit subscriberFound(static_cast<int>(row));
+        Edit2->setText(fromCp(r.Fio.view()));
+        MaskEdit2->setText(fromCp(r.SummaVnes.view()));
+        MaskEdit3->setText(fromCp(r.SummaMtr.view()));
+        Edit5->setText(fromCp(r.Aktivnost.view()));
+    });
+}
+
+void LookupPanel::lookUp(const QString& phone) {
+    Edit1->setText(phone);
+    show();
+    PoiskSApis2(Edit1->text());
+}
+
+void LookupPanel::Image2Click() { PoiskSApis2(Edit1->text()); }
+
+void LookupPanel::Button5Click() {
+    hide();
+    Edit1->setText(QStringLiteral("Введите номер"));
+    for (QLineEdit* box : {Edit2, MaskEdit3, MaskEdit2, Edit5})
+        box->clear();
+}
+
+void LookupPanel::Edit1Click() { Edit1->clear(); }
+
+void LookupPanel::Edit1DragDrop() { Edit1->setText(selectedCell_()); }
+
+void LookupPanel::Panel2MouseMove() { ButtonPictures::restore(Image2, ButtonPictures::kFind); }
