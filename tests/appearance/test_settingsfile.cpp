@@ -2,6 +2,7 @@
 #include "Errors.h"
 #include "SettingsFile.h"
 #include "TempDir.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,7 @@ TEST(SettingsFile, ReadTakesTheFirstRecordAndAShortFileFails) {
     // A short file: what could be read is in the record, and the file stays open.
     SettingsFile partial;
     writeFile("NAstroiki", std::string("\x05\xC2\xFB\xEA\xEB\x2E\x09", 7));
-    try {
-        partial.read();
-        FAIL();
-    } catch (const InOutError& e) {
-        EXPECT_EQ(e.code(), 100);
-    }
+    EXPECT_EQ(codeOf([&] { partial.read(); }), 100);
     EXPECT_EQ(bytesOf(partial.Nastroiki).substr(0, 7), std::string("\x05\xC2\xFB\xEA\xEB\x2E\x09", 7));
     EXPECT_TRUE(partial.FNastroiki.isOpen());
 }

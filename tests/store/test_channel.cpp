@@ -3,22 +3,13 @@
 #include "Errors.h"
 #include "FaultyFileSystem.h"
 #include "TempDir.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 
 namespace {
-
-int codeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const InOutError& e) {
-        return e.code();
-    }
-    return 0;
-}
 
 std::string rec(char c) { return std::string(4, c); }
 

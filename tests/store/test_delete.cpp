@@ -4,6 +4,7 @@
 #include "Records.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,7 @@ TEST_F(DeleteTest, TheIncompleteTailIsGoneAfterADelete) {
 }
 
 TEST_F(DeleteTest, MissingDataFileIsReported) {
-    try {
-        store.DeleteSapis(0, answer(true));
-        FAIL();
-    } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "File not found");
-    }
+    EXPECT_EQ(messageOf<InOutError>([&] { store.DeleteSapis(0, answer(true)); }), "File not found");
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(std::filesystem::exists("copf"));
 }
@@ -135,11 +131,7 @@ TEST_F(DeleteTest, AShortWriteOfTheCopyLeavesTheDataFileUntouched) {
     FaultyFileSystem fs;
     ScopedFileSystem use(fs);
     fs.shortWriteAt(2);
-    try {
-        store.DeleteSapis(0, [] { return true; });
-        FAIL();
-    } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "Disk full");
-    }
+    EXPECT_EQ(messageOf<InOutError>([&] { store.DeleteSapis(0, [] { return true; }); }),
+              "Disk full");
     EXPECT_EQ(readFile("abonent"), before);
 }

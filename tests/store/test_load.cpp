@@ -4,6 +4,7 @@
 #include "Records.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -100,12 +101,8 @@ TEST_F(LoadTest, AFailedAmountLeavesThePartialStateItReached) {
     writeFile("abonent", fileOf({makeRecord(u"Н1", "70000000001", "1", "5", u"Вкл"),
                                  makeRecord(u"Н2", "70000000002", "1", "12a", u"Выкл"),
                                  makeRecord(u"Н3", "70000000003", "1", "5", u"Вкл")}));
-    try {
-        store.load(grid);
-        FAIL() << "the load should fail";
-    } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
-    }
+    EXPECT_EQ(messageOf<ConvertError>([&] { store.load(grid); }),
+              "'12a' is not a valid integer value");
     EXPECT_EQ(store.KolZap, 3);
     EXPECT_EQ(grid.rowCount(), 4);
     EXPECT_EQ(grid.cell(2, 1), "4");

@@ -3,6 +3,7 @@
 #include "Records.h"
 #include "StrToInt.h"
 #include "TAbonent.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -83,12 +84,8 @@ TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
                            "\t5",     "\xD1\xF2"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        try {
-            StrToInt(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const ConvertError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
-        }
+        EXPECT_EQ(messageOf<ConvertError>([&] { StrToInt(text); }),
+                  std::string("'").append(text).append("' is not a valid integer value"));
     }
 }
 

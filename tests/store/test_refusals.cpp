@@ -8,6 +8,7 @@
 #include "SettingsFile.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,6 @@ struct RefusalTest : ::testing::Test {
         return f;
     }
 };
-
-// The message a call throws, in Windows-1251; empty when it throws nothing.
-template <class F>
-std::string messageOf(F&& call) {
-    try {
-        call();
-    } catch (const AppError& e) {
-        return e.what();
-    }
-    return {};
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Records.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
+#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
@@ -114,12 +115,8 @@ TEST_F(WriteTest, ExportWritesExactlyTheLoadedTable) {
 
 TEST_F(WriteTest, ExportIntoAMissingFolderFails) {
     loadFile(fileOf(numberedRecords(1)));
-    try {
-        store.exportTable("no/such/folder/file");
-        FAIL();
-    } catch (const InOutError& e) {
-        EXPECT_STREQ(e.what(), "Invalid filename");
-    }
+    EXPECT_EQ(messageOf<InOutError>([&] { store.exportTable("no/such/folder/file"); }),
+              "Invalid filename");
 }
 
 TEST_F(WriteTest, PoiskSapisFillsTheFieldsAndStandsOnTheRecord) {
@@ -159,21 +156,13 @@ TEST_F(WriteTest, PoiskSapisFailuresLeaveTheirState) {
     MemoryFields read;
     // Past the end, and the heading row's position -1: nothing read.
     for (long long pos : {3LL, -1LL}) {
-        try {
-            store.PoiskSapis(pos, read);
-            ADD_FAILURE();
-        } catch (const InOutError& e) {
-            EXPECT_STREQ(e.what(), "Read beyond end of file");
-        }
+        EXPECT_EQ(messageOf<InOutError>([&] { store.PoiskSapis(pos, read); }),
+                  "Read beyond end of file");
         EXPECT_EQ(read.filled, 0);
     }
     // An empty amount: name, phone and the amount paid are filled, TekZapis is unchanged.
-    try {
-        store.PoiskSapis(1, read);
-        ADD_FAILURE();
-    } catch (const ConvertError& e) {
-        EXPECT_STREQ(e.what(), "'' is not a valid integer value");
-    }
+    EXPECT_EQ(messageOf<ConvertError>([&] { store.PoiskSapis(1, read); }),
+              "'' is not a valid integer value");
     EXPECT_EQ(read.filled, 3);
     EXPECT_EQ(bytesOf(store.TekZapis), bytesOf(TAbonent{}));
     EXPECT_FALSE(store.standsOnLoadedRecord());
@@ -199,13 +188,8 @@ TEST_F(WriteTest, EditingAfterAFailedReadWritesNothing) {
     EXPECT_THROW(store.EditSapis(fields), AppError);
     std::filesystem::rename("abonent", "elsewhere");
     EXPECT_THROW(store.PoiskSapis(0, read), InOutError);
-    try {
-        store.EditSapis(fields);
-        ADD_FAILURE();
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  cp(u"Запись абонента не была прочитана: изменения не записаны"));
-    }
+    EXPECT_EQ(messageOf([&] { store.EditSapis(fields); }),
+              cp(u"Запись абонента не была прочитана: изменения не записаны"));
     EXPECT_FALSE(std::filesystem::exists("abonent"));
     EXPECT_EQ(readFile("elsewhere"), before);
 }
