@@ -2,6 +2,7 @@
 
 #include "AppWindows.h"
 #include "ButtonPictures.h"
+#include "Child.h"
 #include "MessageBox.h"
 #include "Records.h"
 #include "SubscriberStore.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -18,10 +20,21 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <source_location>
+
+// Closes a modal window as its close box would, so that the exec() showing it returns.
+inline void closeModal(QWidget* modal) {
+    if (auto* d = qobject_cast<QDialog*>(modal))
+        d->reject();
+    else
+        modal->close();
+}
 
 // Answers the next modal window: runs `answer` once `expected` is the active modal window.
 // Another modal window, or none within a few seconds, fails the test instead of hanging it;
-// the unexpected window is closed.
+// the unexpected window is closed. So is the expected one when the answer leaves it open (a
+// check inside the answer failed and returned early): the test fails and goes on at once.
+// Keep checks out of the answer where possible: note what is seen and compare after exec().
 class ModalAnswer : public QObject {
 public:
     ModalAnswer(QWidget* expected, std::function<void()> answer)
@@ -53,13 +66,18 @@ private:
             QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") +
                                     modal->objectName()),
                          __FILE__, __LINE__);
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            else
-                modal->close();
+            closeModal(modal);
             return;
         }
+        const QPointer<QWidget> answered(modal);
         answer_();
+        if (answered && answered->isVisible()) {
+            QTest::qFail(qPrintable(QStringLiteral("the answer left the modal window %1 open; "
+                                                   "it was closed")
+                                        .arg(answered->objectName())),
+                         __FILE__, __LINE__);
+            closeModal(answered);
+        }
     }
 
     QWidget* expected_;
@@ -77,10 +95,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 QTest::qFail("a modal window came up", __FILE__, __LINE__);
-                if (auto* d = qobject_cast<QDialog*>(modal))
-                    d->reject();
-                else
-                    modal->close();
+                closeModal(modal);
             }
         });
         timer_.start();
@@ -131,6 +146,13 @@ struct WindowFixture {
         const fs::path from(TELSTATION_RUNFILES);
         for (const char* sub : {"image", "Image1"})
             fs::copy(from / sub, fs::path(sub), fs::copy_options::recursive);
+    }
+
+    // A control of the main window, by its object name.
+    template <class T = QWidget>
+    T* control(const QString& name,
+               std::source_location where = std::source_location::current()) const {
+        return child<T>(w->Form1.get(), name, where);
     }
 
     // The main window shown and uncovered, as after a click on "Начать работу".

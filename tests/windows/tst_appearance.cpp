@@ -13,12 +13,13 @@
 #include "VclColor.h"
 #include "WindowFixture.h"
 #include "WindowLook.h"
-#include "ui_Unit1.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QFile>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -46,9 +47,9 @@ class AppearanceTest : public QObject {
     Q_OBJECT
     WindowFixture f;
 
-    Ui::TForm1* ui() { return f.w->Form1->ui(); }
+    QCheckBox* keepBox() { return f.control<QCheckBox>("CheckBox1"); }
     std::vector<QWidget*> surfaces() {
-        return {ui()->ClientArea, f.w->Editi, f.w->Dolg, f.w->Grafic};
+        return {f.control("ClientArea"), f.w->Editi, f.w->Dolg, f.w->Grafic};
     }
     void closeMain() { f.w->Form1->close(); }
 
@@ -56,9 +57,9 @@ class AppearanceTest : public QObject {
     bool takesDrag(const QString& className, QPoint at) {
         std::unique_ptr<QMimeData> mime(DragSource::makeMimeData(className));
         QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(ui()->ClientArea, &enter);
+        QApplication::sendEvent(f.control("ClientArea"), &enter);
         QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(ui()->ClientArea, &move);
+        QApplication::sendEvent(f.control("ClientArea"), &move);
         return move.isAccepted();
     }
 
@@ -91,7 +92,7 @@ void AppearanceTest::firstCloseWritesTheDesignState() {
 
 void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
     f.showMain();
-    ui()->CheckBox1->setChecked(true);
+    keepBox()->setChecked(true);
     ColorDialog::setNextAnswer(QColor(10, 20, 30));
     f.w->Form1->N27Click();
     QFont big(QStringLiteral("MS Sans Serif"));
@@ -99,7 +100,7 @@ void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
     big.setItalic(true);
     FontDialog::setNextAnswer(FontDialog::Answer{big, 0x0000FF});
     f.w->Form1->N28Click();
-    ui()->Panel4->move(100, 120);
+    f.control("Panel4")->move(100, 120);
     closeMain();
     const std::string bytes = readFile("NAstroiki");
     QCOMPARE(bytes.substr(0, 12), std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(7, '\0'));
@@ -111,7 +112,7 @@ void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
 
     f.restart();
     f.showMain();
-    QVERIFY(ui()->CheckBox1->isChecked());
+    QVERIFY(keepBox()->isChecked());
     for (QWidget* w : surfaces()) {
         QCOMPARE(WindowLook::color(w), 0x1E140A);
         QCOMPARE(w->palette().color(QPalette::Window), QColor(10, 20, 30));
@@ -121,10 +122,10 @@ void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
         QCOMPARE(w->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QVERIFY(w->font().italic());
     }
-    for (QWidget* p : {static_cast<QWidget*>(ui()->Panel1), static_cast<QWidget*>(ui()->Panel3)})
+    for (QWidget* p : {f.control("Panel1"), f.control("Panel3")})
         QCOMPARE(p->palette().color(QPalette::Window), QColor(10, 20, 30));
-    QCOMPARE(ui()->Panel4->pos(), QPoint(100, 120));
-    QCOMPARE(WindowLook::color(ui()->Panel2), VclColor::clBtnFace);
+    QCOMPARE(f.control("Panel4")->pos(), QPoint(100, 120));
+    QCOMPARE(WindowLook::color(f.control("Panel2")), VclColor::clBtnFace);
 }
 
 void AppearanceTest::anOffMarkerIsReadButNotApplied() {
@@ -133,9 +134,9 @@ void AppearanceTest::anOffMarkerIsReadButNotApplied() {
     file.replace(28, 4, le32(5));
     writeFile("NAstroiki", file);
     f.showMain();
-    QVERIFY(!ui()->CheckBox1->isChecked());
-    QCOMPARE(WindowLook::color(ui()->ClientArea), 16776176);
-    QCOMPARE(ui()->Panel3->pos(), QPoint(512, 288));
+    QVERIFY(!keepBox()->isChecked());
+    QCOMPARE(WindowLook::color(f.control("ClientArea")), 16776176);
+    QCOMPARE(f.control("Panel3")->pos(), QPoint(512, 288));
     closeMain();
     QCOMPARE(readFile("NAstroiki"), designFile());
 }
@@ -143,12 +144,12 @@ void AppearanceTest::anOffMarkerIsReadButNotApplied() {
 void AppearanceTest::theOldMarkersPeriodStaysBehind() {
     writeFile("NAstroiki", designFile());
     f.showMain();
-    ui()->CheckBox1->setChecked(true);
+    keepBox()->setChecked(true);
     closeMain();
     QCOMPARE(readFile("NAstroiki").substr(0, 7), std::string("\x04\xC2\xEA\xEB\x2E\x2E\x00", 7));
     f.restart();
     f.showMain();
-    QVERIFY(ui()->CheckBox1->isChecked());
+    QVERIFY(keepBox()->isChecked());
 }
 
 void AppearanceTest::onlyTheFirst52BytesCount() {
@@ -157,7 +158,7 @@ void AppearanceTest::onlyTheFirst52BytesCount() {
     file.replace(12, 4, le32(0x00FF00));
     writeFile("NAstroiki", file + "trailing bytes");
     f.showMain();
-    QCOMPARE(WindowLook::color(ui()->ClientArea), 0x00FF00);
+    QCOMPARE(WindowLook::color(f.control("ClientArea")), 0x00FF00);
     QVERIFY(f.messages.isEmpty());
     closeMain();
     QCOMPARE(readFile("NAstroiki").size(), std::size_t(52));
@@ -170,9 +171,9 @@ void AppearanceTest::aShortFileFailsAtStartAndIsRepairedAtClose() {
         f.messages.clear();
         f.w->Form1->Show();
         QCOMPARE(f.messages, QStringList{QStringLiteral("Read beyond end of file")});
-        QVERIFY(ui()->N1->menuAction()->isVisible());
-        QVERIFY(!ui()->Panel1->isVisible());
-        QVERIFY(!ui()->CheckBox1->isChecked());
+        QVERIFY(f.control<QMenu>("N1")->menuAction()->isVisible());
+        QVERIFY(!f.control("Panel1")->isVisible());
+        QVERIFY(!keepBox()->isChecked());
         closeMain();
         QCOMPARE(readFile("NAstroiki").size(), std::size_t(52));
     }
@@ -189,7 +190,7 @@ void AppearanceTest::zeroValuesAreAppliedAsStored() {
         QCOMPARE(WindowLook::fontStyle(w), std::uint8_t(0));
         QVERIFY(w->font().pixelSize() > 0); // still drawable
     }
-    for (QWidget* p : {ui()->Panel3, ui()->Panel4, ui()->Panel5})
+    for (QWidget* p : {f.control("Panel3"), f.control("Panel4"), f.control("Panel5")})
         QCOMPARE(p->pos(), QPoint(0, 0));
     closeMain();
     QCOMPARE(readFile("NAstroiki"), std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(47, '\0'));
@@ -215,17 +216,17 @@ void AppearanceTest::colourCommand() {
     f.showMain();
     QCOMPARE(f.w->Form1->ColorDialog1.Color, 0); // black before the first choice
     ColorDialog::setNextAnswer(std::nullopt);
-    ui()->N27->trigger();
-    QCOMPARE(WindowLook::color(ui()->ClientArea), 16776176);
+    f.control<QAction>("N27")->trigger();
+    QCOMPARE(WindowLook::color(f.control("ClientArea")), 16776176);
     QCOMPARE(WindowLook::color(f.w->Editi), VclColor::clBtnFace);
 
     ColorDialog::setNextAnswer(QColor(200, 100, 50));
-    ui()->N27->trigger();
+    f.control<QAction>("N27")->trigger();
     for (QWidget* w : surfaces())
         QCOMPARE(w->palette().color(QPalette::Window), QColor(200, 100, 50));
-    for (QWidget* p : {ui()->Panel3, ui()->Panel4, ui()->Panel5})
+    for (QWidget* p : {f.control("Panel3"), f.control("Panel4"), f.control("Panel5")})
         QCOMPARE(p->palette().color(QPalette::Window), QColor(200, 100, 50));
-    QCOMPARE(WindowLook::color(ui()->Panel2), VclColor::clBtnFace);
+    QCOMPARE(WindowLook::color(f.control("Panel2")), VclColor::clBtnFace);
     QVERIFY(f.w->Podwerd->palette().color(QPalette::Window) != QColor(200, 100, 50));
     QCOMPARE(f.w->Form1->ColorDialog1.Color, 0x3264C8); // opens there next time
 }
@@ -234,7 +235,7 @@ void AppearanceTest::fontCommand() {
     f.showMain();
     const QFont before = f.w->Editi->font();
     FontDialog::setNextAnswer(std::nullopt);
-    ui()->N28->trigger();
+    f.control<QAction>("N28")->trigger();
     QCOMPARE(f.w->Editi->font(), before);
 
     QFont chosen(QStringLiteral("DejaVu Serif"));
@@ -242,7 +243,7 @@ void AppearanceTest::fontCommand() {
     chosen.setBold(true);
     chosen.setUnderline(true);
     FontDialog::setNextAnswer(FontDialog::Answer{chosen, 0x008000});
-    ui()->N28->trigger();
+    f.control<QAction>("N28")->trigger();
     for (QWidget* w : surfaces()) {
         QCOMPARE(w->font().family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(w->font().pixelSize(), 13);
@@ -250,10 +251,9 @@ void AppearanceTest::fontCommand() {
         QCOMPARE(w->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     }
     // Controls that take their window's font follow it, colour included.
-    QCOMPARE(f.w->Editi->findChild<QWidget*>(QStringLiteral("Label1"))->font().family(),
-             QStringLiteral("DejaVu Serif"));
-    for (QWidget* w : {static_cast<QWidget*>(ui()->Edit2), static_cast<QWidget*>(ui()->StringGrid1),
-                       f.w->Editi->findChild<QWidget*>(QStringLiteral("Edit1"))}) {
+    QCOMPARE(child<QWidget>(f.w->Editi, "Label1")->font().family(), QStringLiteral("DejaVu Serif"));
+    for (QWidget* w :
+         {f.control("Edit2"), f.control("StringGrid1"), child<QWidget>(f.w->Editi, "Edit1")}) {
         QCOMPARE(w->palette().color(QPalette::Text), QColor(0, 128, 0));
         QCOMPARE(w->font().family(), QStringLiteral("DejaVu Serif"));
     }
@@ -262,7 +262,7 @@ void AppearanceTest::fontCommand() {
 
 void AppearanceTest::theFontFaceIsNotKept() {
     f.showMain();
-    ui()->CheckBox1->setChecked(true);
+    keepBox()->setChecked(true);
     QFont chosen(QStringLiteral("DejaVu Serif"));
     chosen.setPointSize(10);
     chosen.setBold(true);
@@ -284,8 +284,8 @@ void AppearanceTest::panelsAreDroppedOnTheFreeArea() {
     QVERIFY(!takesDrag(QStringLiteral("TPanel"), QPoint(100, 100))); // over the grid
     QVERIFY(takesDrag(QStringLiteral("TPanel"), QPoint(600, 460)));
     // The drop puts the panel's top-left corner where the pointer is, even past the edge.
-    f.w->Form1->FormDragDrop(ui()->Panel5, QPoint(700, 500));
-    QCOMPARE(ui()->Panel5->geometry(), QRect(700, 500, 137, 41));
+    f.w->Form1->FormDragDrop(f.control("Panel5"), QPoint(700, 500));
+    QCOMPARE(f.control("Panel5")->geometry(), QRect(700, 500, 137, 41));
 }
 
 QTEST_MAIN_WRAPPER(AppearanceTest, QTEST_MAIN_SETUP() setUpApplication();)

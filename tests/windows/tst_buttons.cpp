@@ -1,12 +1,10 @@
 // The image buttons: their pictures on hover, press and release, and where they are restored.
 #include "PictureImage.h"
+#include "StringGrid.h"
 #include "UnitDolg.h"
 #include "UnitEdit.h"
 #include "UnitGrafic.h"
 #include "WindowFixture.h"
-#include "ui_Unit1.h"
-#include "ui_UnitDolg.h"
-#include "ui_UnitEdit.h"
 
 #include <QWindow>
 #include <QtTest>
@@ -15,7 +13,10 @@ class ButtonsTest : public QObject {
     Q_OBJECT
     WindowFixture f;
 
-    Ui::TForm1* ui() { return f.w->Form1->ui(); }
+    PictureImage* button(const char* name,
+                         std::source_location where = std::source_location::current()) {
+        return f.control<PictureImage>(name, where);
+    }
     static QString file(const PictureImage* image) { return image->pictureFile(); }
 
     // Moves the pointer over a widget through its own window (the offscreen platform would
@@ -41,30 +42,30 @@ private slots:
 
 void ButtonsTest::hoverStaysUntilAFreeAreaRestoresIt() {
     f.showMain();
-    hover(ui()->Image3, QPoint(10, 10));
-    QCOMPARE(file(ui()->Image3), QStringLiteral("image/button23.jpg"));
-    hover(ui()->Panel3, QPoint(3, 3)); // the panel's frame around the image
-    QCOMPARE(file(ui()->Image3), QStringLiteral("image/button23.jpg"));
-    hover(ui()->StringGrid1->viewport(), QPoint(20, 40)); // a control: nothing
-    QCOMPARE(file(ui()->Image3), QStringLiteral("image/button23.jpg"));
-    hover(ui()->ClientArea, QPoint(600, 470));
-    QCOMPARE(file(ui()->Image3), QStringLiteral("image/button22.jpg"));
-    QCOMPARE(file(ui()->Image4), QStringLiteral("image/button25.jpg"));
-    QCOMPARE(file(ui()->Image5), QStringLiteral("image/button1C.jpg"));
-    QVERIFY(!ui()->Image3->picture().isNull());
+    hover(button("Image3"), QPoint(10, 10));
+    QCOMPARE(file(button("Image3")), QStringLiteral("image/button23.jpg"));
+    hover(f.control("Panel3"), QPoint(3, 3)); // the panel's frame around the image
+    QCOMPARE(file(button("Image3")), QStringLiteral("image/button23.jpg"));
+    hover(f.control<StringGrid>("StringGrid1")->viewport(), QPoint(20, 40)); // a control: nothing
+    QCOMPARE(file(button("Image3")), QStringLiteral("image/button23.jpg"));
+    hover(f.control("ClientArea"), QPoint(600, 470));
+    QCOMPARE(file(button("Image3")), QStringLiteral("image/button22.jpg"));
+    QCOMPARE(file(button("Image4")), QStringLiteral("image/button25.jpg"));
+    QCOMPARE(file(button("Image5")), QStringLiteral("image/button1C.jpg"));
+    QVERIFY(!button("Image3")->picture().isNull());
     QVERIFY(f.messages.isEmpty());
 }
 
 void ButtonsTest::pressShowsPressedAndReleaseNormal() {
     f.showMain();
-    PictureImage* image = ui()->Image4;
+    PictureImage* image = button("Image4");
     // Through the window, as the pointer does, so that moves follow the held button.
     QWindow* window = f.w->Form1->windowHandle();
     auto at = [&](QWidget* w, QPoint p) { return w->mapTo(f.w->Form1.get(), p); };
     QTest::mousePress(window, Qt::LeftButton, {}, at(image, QPoint(5, 5)));
     QCOMPARE(file(image), QStringLiteral("image/button27.jpg"));
     // While the button is held, moves belong to the image wherever the pointer is.
-    QTest::mouseMove(window, at(ui()->ClientArea, QPoint(600, 470)));
+    QTest::mouseMove(window, at(f.control("ClientArea"), QPoint(600, 470)));
     QCOMPARE(file(image), QStringLiteral("image/button26.jpg"));
     QTest::mouseMove(window, at(image, QPoint(6, 6)));
     QTest::mouseRelease(window, Qt::LeftButton, {}, at(image, QPoint(6, 6)));
@@ -74,74 +75,81 @@ void ButtonsTest::pressShowsPressedAndReleaseNormal() {
 
 void ButtonsTest::aRightClickChangesPicturesButRunsNothing() {
     f.showMain();
-    PictureImage* image = ui()->Image3;
+    PictureImage* image = button("Image3");
     QTest::mousePress(image, Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(file(image), QStringLiteral("image/button24.jpg"));
     QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(file(image), QStringLiteral("image/button22.jpg"));
-    QVERIFY(!ui()->Panel2->isVisible());
+    QVERIFY(!f.control("Panel2")->isVisible());
 }
 
 void ButtonsTest::panelsAndDialogsRestoreTheirButtons() {
     f.w->Form1->Show(); // under the cover
     QVERIFY(QTest::qWaitForWindowExposed(f.w->Form1.get()));
-    hover(ui()->Image1, QPoint(5, 5));
-    QCOMPARE(file(ui()->Image1), QStringLiteral("image/button29.jpg"));
-    hover(ui()->Panel1, QPoint(20, 20));
-    QCOMPARE(file(ui()->Image1), QStringLiteral("image/button28.jpg"));
+    hover(button("Image1"), QPoint(5, 5));
+    QCOMPARE(file(button("Image1")), QStringLiteral("image/button29.jpg"));
+    hover(f.control("Panel1"), QPoint(20, 20));
+    QCOMPARE(file(button("Image1")), QStringLiteral("image/button28.jpg"));
     f.w->Form1->Image1Click();
 
     f.w->Form1->showLookupPanel();
-    hover(ui()->Image2, QPoint(5, 5));
-    QCOMPARE(file(ui()->Image2), QStringLiteral("image/button12.jpg"));
-    hover(ui()->Panel2, QPoint(300, 140));
-    QCOMPARE(file(ui()->Image2), QStringLiteral("image/button13.jpg"));
+    hover(button("Image2"), QPoint(5, 5));
+    QCOMPARE(file(button("Image2")), QStringLiteral("image/button12.jpg"));
+    hover(f.control("Panel2"), QPoint(300, 140));
+    QCOMPARE(file(button("Image2")), QStringLiteral("image/button13.jpg"));
 
-    ModalAnswer answer(f.w->Dolg, [this] {
-        auto* d = f.w->Dolg->ui();
-        hover(d->Image1, QPoint(5, 5));
-        hover(d->Image2, QPoint(5, 5));
-        QCOMPARE(file(d->Image1), QStringLiteral("image/button8.jpg"));
-        QCOMPARE(file(d->Image2), QStringLiteral("image/button3.jpg"));
+    // The pictures seen while the debtors window is up, compared once it is closed.
+    QStringList seen;
+    ModalAnswer answer(f.w->Dolg, [&] {
+        PictureImage* switchOff = child<PictureImage>(f.w->Dolg, "Image1");
+        PictureImage* close = child<PictureImage>(f.w->Dolg, "Image2");
+        hover(switchOff, QPoint(5, 5));
+        hover(close, QPoint(5, 5));
+        seen << file(switchOff) << file(close);
         hover(f.w->Dolg, QPoint(300, 250));
-        QCOMPARE(file(d->Image1), QStringLiteral("image/button14.jpg"));
-        QCOMPARE(file(d->Image2), QStringLiteral("image/button2.jpg"));
+        seen << file(switchOff) << file(close);
         f.w->Dolg->close();
     });
     f.w->Form1->showDebtors();
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("image/button8.jpg"), QStringLiteral("image/button3.jpg"),
+                       QStringLiteral("image/button14.jpg"), QStringLiteral("image/button2.jpg")}));
 }
 
 void ButtonsTest::theOkButtonIsNormalAtTheNextOpening() {
     f.showMain();
+    QStringList seen; // the OK picture on hover, then away from it
     {
-        ModalAnswer answer(f.w->Editi, [this] {
-            PictureImage* ok = f.w->Editi->ui()->Image1;
+        ModalAnswer answer(f.w->Editi, [&] {
+            PictureImage* ok = child<PictureImage>(f.w->Editi, "Image1");
             hover(ok, QPoint(5, 5));
-            QCOMPARE(file(ok), QStringLiteral("image/button3.jpg"));
+            seen << file(ok);
             hover(f.w->Editi, QPoint(300, 20));
-            QCOMPARE(file(ok), QStringLiteral("image/button2.jpg"));
+            seen << file(ok);
             hover(ok, QPoint(5, 5));
             QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(5, 5));
         });
         f.w->Form1->newSubscriber();
     }
+    QCOMPARE(seen, (QStringList{QStringLiteral("image/button3.jpg"),
+                                QStringLiteral("image/button2.jpg")}));
     QVERIFY(!f.w->Editi->isVisible());
-    QCOMPARE(file(f.w->Editi->ui()->Image1), QStringLiteral("image/button2.jpg"));
+    QCOMPARE(file(child<PictureImage>(f.w->Editi, "Image1")), QStringLiteral("image/button2.jpg"));
 }
 
 void ButtonsTest::aMissingPictureFolderIsReportedOnce() {
     std::filesystem::remove_all("image");
     f.showMain();
-    const QImage design = ui()->Image3->picture();
+    const QImage design = button("Image3")->picture();
     QVERIFY(!design.isNull());
     for (int i = 0; i < 3; ++i) {
-        hover(ui()->ClientArea, QPoint(600, 460 + i));
-        hover(ui()->Image3, QPoint(5, 5 + i));
+        hover(f.control("ClientArea"), QPoint(600, 460 + i));
+        hover(button("Image3"), QPoint(5, 5 + i));
     }
     QCOMPARE(f.messages.size(), 1);
     QVERIFY(f.messages.first().contains(QStringLiteral("image/button22.jpg")));
-    QCOMPARE(ui()->Image3->picture(), design);
-    QCOMPARE(file(ui()->Image3), QString());
+    QCOMPARE(button("Image3")->picture(), design);
+    QCOMPARE(file(button("Image3")), QString());
 }
 
 QTEST_MAIN_WRAPPER(ButtonsTest, QTEST_MAIN_SETUP() setUpApplication();)

@@ -10,13 +10,11 @@
 #include "UnitZastavka.h"
 #include "WindowFixture.h"
 #include "WindowLook.h"
-#include "ui_Unit1.h"
-#include "ui_UnitDolg.h"
-#include "ui_UnitPodwerd.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QtTest>
@@ -53,8 +51,6 @@ class CommandsTest : public QObject {
     Q_OBJECT
     WindowFixture f;
     UrlRecorder recorder;
-
-    Ui::TForm1* ui() { return f.w->Form1->ui(); }
 
     // Runs the source: an action anywhere in the main window or its menus, or an image.
     void run(const QString& source) {
@@ -180,7 +176,7 @@ void CommandsTest::everySourceRunsItsAction() {
         int rowsWhenAsked = 0;
         ModalAnswer answer(f.w->Podwerd, [&] {
             rowsWhenAsked = f.w->Form1->grid()->RowCount();
-            QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
+            QTest::mouseClick(child<PictureImage>(f.w->Podwerd, "Image2"), Qt::LeftButton);
         });
         run(source);
         QCOMPARE(rowsWhenAsked, action == Action::DeleteAfterReload ? 6 : 4);
@@ -194,16 +190,16 @@ void CommandsTest::everySourceRunsItsAction() {
         break;
     }
     case Action::LookupPanel:
-        QVERIFY(!ui()->Panel2->isVisible());
+        QVERIFY(!f.control("Panel2")->isVisible());
         run(source);
-        QVERIFY(ui()->Panel2->isVisible());
-        QCOMPARE(ui()->Edit1->text(), QStringLiteral("Введите номер"));
+        QVERIFY(f.control("Panel2")->isVisible());
+        QCOMPARE(f.control<QLineEdit>("Edit1")->text(), QStringLiteral("Введите номер"));
         break;
     case Action::LookupSelected:
         run(source);
-        QVERIFY(ui()->Panel2->isVisible());
-        QCOMPARE(ui()->Edit1->text(), QStringLiteral("80000000001"));
-        QCOMPARE(ui()->Edit2->text(), QStringLiteral("Абонент"));
+        QVERIFY(f.control("Panel2")->isVisible());
+        QCOMPARE(f.control<QLineEdit>("Edit1")->text(), QStringLiteral("80000000001"));
+        QCOMPARE(f.control<QLineEdit>("Edit2")->text(), QStringLiteral("Абонент"));
         break;
     case Action::Chart:
         QVERIFY(!f.w->Grafic->isVisible());
@@ -231,7 +227,7 @@ void CommandsTest::everySourceRunsItsAction() {
     case Action::Colour:
         ColorDialog::setNextAnswer(QColor(1, 2, 3));
         run(source);
-        QCOMPARE(WindowLook::color(ui()->ClientArea), 0x030201);
+        QCOMPARE(WindowLook::color(f.control("ClientArea")), 0x030201);
         break;
     case Action::Font: {
         QFont font(QStringLiteral("DejaVu Sans"));
@@ -254,7 +250,7 @@ void CommandsTest::everySourceRunsItsAction() {
 
 void CommandsTest::theMenuBarHasItsItemsInOrder() {
     QStringList titles;
-    for (QAction* a : ui()->MainMenu1->actions())
+    for (QAction* a : f.control<QMenuBar>("MainMenu1")->actions())
         titles << a->text();
     QCOMPARE(titles, (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
                                   QStringLiteral("Настройки"), QStringLiteral("Справка")}));
@@ -263,7 +259,7 @@ void CommandsTest::theMenuBarHasItsItemsInOrder() {
         grid << a->text();
     QCOMPARE(grid, (QStringList{QStringLiteral("Добавить"), QStringLiteral("Редактировать"),
                                 QStringLiteral("Удалить"), QStringLiteral("Справка по абонету")}));
-    for (QAction* a : ui()->MainMenu1->findChildren<QAction*>())
+    for (QAction* a : f.control<QMenuBar>("MainMenu1")->findChildren<QAction*>())
         QVERIFY(a->shortcut().isEmpty());
 }
 

@@ -5,8 +5,6 @@
 #include "UnitGrafic.h"
 #include "UnitZastavka.h"
 #include "WindowFixture.h"
-#include "ui_Unit1.h"
-#include "ui_UnitZastavka.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -26,14 +24,12 @@ void clickCell(StringGrid* grid, int col, int row, Qt::MouseButton button = Qt::
 }
 
 bool menusVisible(TForm1* f) {
-    const auto* ui = f->ui();
-    const bool all = ui->N1->menuAction()->isVisible() && ui->N5->menuAction()->isVisible() &&
-                     ui->N26->menuAction()->isVisible() && ui->N9->menuAction()->isVisible();
-    const bool none = !ui->N1->menuAction()->isVisible() && !ui->N5->menuAction()->isVisible() &&
-                      !ui->N26->menuAction()->isVisible() && !ui->N9->menuAction()->isVisible();
-    if (!all && !none)
+    int shown = 0;
+    for (const char* menu : {"N1", "N5", "N26", "N9"})
+        shown += child<QMenu>(f, menu)->menuAction()->isVisible();
+    if (shown != 0 && shown != 4)
         qFatal("the four menus are neither all shown nor all hidden");
-    return all;
+    return shown == 4;
 }
 
 } // namespace
@@ -41,6 +37,10 @@ bool menusVisible(TForm1* f) {
 class MainWindowTest : public QObject {
     Q_OBJECT
     WindowFixture f;
+
+    // The cover that hides the main window until "Начать работу" is pressed.
+    QWidget* cover() { return f.control("Panel1"); }
+    PictureImage* splashImage() { return child<PictureImage>(f.w->Zastavka.get(), "Image1"); }
 
 private slots:
     void init() { f.setUp(); }
@@ -85,9 +85,7 @@ void MainWindowTest::controlsStandWhereDesigned_data() {
 void MainWindowTest::controlsStandWhereDesigned() {
     QFETCH(QString, name);
     QFETCH(QRect, rect);
-    auto* widget = f.w->Form1->findChild<QWidget*>(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), rect);
+    QCOMPARE(f.control(name)->geometry(), rect);
 }
 
 void MainWindowTest::showWritesHeadingsAndWidths() {
@@ -114,18 +112,18 @@ void MainWindowTest::missingDataFileGivesMessageAndCover() {
     QCOMPARE(grid->Cells(0, 0), QStringLiteral("Телефон абонента"));
     QCOMPARE(grid->Cells(0, 1), QString());
     QVERIFY(!menusVisible(f.w->Form1.get()));
-    auto* cover = f.w->Form1->ui()->Panel1;
-    QVERIFY(cover->isVisible());
-    QCOMPARE(cover->geometry(), f.w->Form1->ui()->ClientArea->rect());
+    QWidget* panel = cover();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->geometry(), f.control("ClientArea")->rect());
     // The cover lies above everything but the lookup panel.
-    QVERIFY(f.w->Form1->ui()->ClientArea->childAt(200, 200) == cover);
+    QVERIFY(f.control("ClientArea")->childAt(200, 200) == panel);
 }
 
 void MainWindowTest::coverButtonBringsBackTheMenus() {
     f.w->Form1->Show();
-    QTest::mouseClick(f.w->Form1->ui()->Image1, Qt::LeftButton);
+    QTest::mouseClick(f.control<PictureImage>("Image1"), Qt::LeftButton);
     QVERIFY(menusVisible(f.w->Form1.get()));
-    QVERIFY(!f.w->Form1->ui()->Panel1->isVisible());
+    QVERIFY(!cover()->isVisible());
 }
 
 void MainWindowTest::failingShowLeavesMenusAndNoCover() {
@@ -134,7 +132,7 @@ void MainWindowTest::failingShowLeavesMenusAndNoCover() {
     QCOMPARE(f.messages, QStringList{QStringLiteral("'5z' is not a valid integer value")});
     QVERIFY(f.w->Form1->isVisible());
     QVERIFY(menusVisible(f.w->Form1.get()));
-    QVERIFY(!f.w->Form1->ui()->Panel1->isVisible());
+    QVERIFY(!cover()->isVisible());
 }
 
 void MainWindowTest::selectingACellRecordsIt() {
@@ -205,12 +203,12 @@ void MainWindowTest::splashClickBeforeFirstTickShowsMainWindow() {
     TZastavka* splash = f.w->Zastavka.get();
     QVERIFY(splash->isVisible());
     QVERIFY(splash->Timer1.isActive());
-    QTest::mouseClick(splash->ui()->Image1, Qt::LeftButton);
+    QTest::mouseClick(splashImage(), Qt::LeftButton);
     QVERIFY(f.w->Form1->isVisible());
     QVERIFY(!splash->isVisible());
     QVERIFY(!splash->Timer1.isActive());
     QCOMPARE(splash->Kadr, 0);
-    QVERIFY(splash->ui()->Image1->picture().isNull());
+    QVERIFY(splashImage()->picture().isNull());
 }
 
 void MainWindowTest::the156thTickSwitches() {
@@ -220,14 +218,14 @@ void MainWindowTest::the156thTickSwitches() {
     TZastavka* splash = f.w->Zastavka.get();
     splash->Timer1Timer();
     QCOMPARE(splash->Kadr, 1);
-    QCOMPARE(splash->ui()->Image1->pictureFile(), QStringLiteral("Image1/1.bmp"));
+    QCOMPARE(splashImage()->pictureFile(), QStringLiteral("Image1/1.bmp"));
     QVERIFY(!f.w->Form1->isVisible());
     splash->Kadr = 154;
     splash->Timer1Timer();
     QVERIFY(!f.w->Form1->isVisible());
     splash->Timer1Timer();
     QCOMPARE(splash->Kadr, 156);
-    QCOMPARE(splash->ui()->Image1->pictureFile(), QStringLiteral("Image1/156.bmp"));
+    QCOMPARE(splashImage()->pictureFile(), QStringLiteral("Image1/156.bmp"));
     QVERIFY(f.w->Form1->isVisible());
     QVERIFY(!splash->isVisible());
     QVERIFY(!splash->Timer1.isActive());
@@ -253,10 +251,10 @@ void MainWindowTest::closingEndsTheProgramWithChartOpen() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
     f.w->Zastavka->show();
-    QTest::mouseClick(f.w->Zastavka->ui()->Image1, Qt::LeftButton);
+    QTest::mouseClick(splashImage(), Qt::LeftButton);
     f.w->Form1->showChart();
     QVERIFY(f.w->Grafic->isVisible());
-    f.w->Form1->findChild<QAction*>(QStringLiteral("N4"))->trigger();
+    f.control<QAction>("N4")->trigger();
     QCOMPARE(ended.count(), 1);
     QVERIFY(!f.w->Form1->isVisible());
     QVERIFY(std::filesystem::exists("NAstroiki")); // the settings were saved first
@@ -281,9 +279,8 @@ void MainWindowTest::aHundredThousandSubscribersAreAllShown() {
 void MainWindowTest::theWindowsContextMenuOpensEverywhereElse() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     f.w->Form1->Show(); // the cover lies over the window
-    for (QWidget* target : {static_cast<QWidget*>(f.w->Form1->ui()->Panel1),
-                            static_cast<QWidget*>(f.w->Form1->ui()->ClientArea),
-                            static_cast<QWidget*>(f.w->Form1->ui()->CheckBox1)}) {
+    for (QWidget* target : {cover(), f.control("ClientArea"),
+                            static_cast<QWidget*>(f.control<QCheckBox>("CheckBox1"))}) {
         const QPoint at(5, 5);
         QContextMenuEvent e(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QApplication::sendEvent(target, &e);
@@ -303,11 +300,12 @@ void MainWindowTest::panelsAndTheArmedGridStartDrags() {
     f.showMain();
     QList<QPair<QWidget*, QString>> drags;
     DragSource::setRecorder([&](QWidget* source, const QString& cls) { drags.append({source, cls}); });
-    auto* ui = f.w->Form1->ui();
-    QTest::mousePress(ui->Panel3, Qt::LeftButton, {}, QPoint(3, 3)); // the frame
-    QTest::mouseRelease(ui->Panel3, Qt::LeftButton, {}, QPoint(3, 3));
-    QTest::mouseClick(ui->Image3, Qt::LeftButton); // the picture: a click, no drag
-    QTest::mousePress(ui->Panel4, Qt::RightButton, {}, QPoint(3, 3));
+    auto* shortcuts = f.control("Panel3");
+    QTest::mousePress(shortcuts, Qt::LeftButton, {}, QPoint(3, 3)); // the frame
+    QTest::mouseRelease(shortcuts, Qt::LeftButton, {}, QPoint(3, 3));
+    // The picture: a click, no drag.
+    QTest::mouseClick(f.control<PictureImage>("Image3"), Qt::LeftButton);
+    QTest::mousePress(f.control("Panel4"), Qt::RightButton, {}, QPoint(3, 3));
     StringGrid* grid = f.w->Form1->grid();
     const QPoint cell = grid->visualRect(grid->model()->index(1, 0)).center();
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell); // not armed: selects
@@ -316,7 +314,7 @@ void MainWindowTest::panelsAndTheArmedGridStartDrags() {
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
     DragSource::setRecorder(nullptr);
     QCOMPARE(drags.size(), 2);
-    QCOMPARE(drags[0].first, static_cast<QWidget*>(ui->Panel3));
+    QCOMPARE(drags[0].first, static_cast<QWidget*>(shortcuts));
     QCOMPARE(drags[0].second, QStringLiteral("TPanel"));
     QCOMPARE(drags[1].first, static_cast<QWidget*>(grid));
     QCOMPARE(drags[1].second, QStringLiteral("TStringGrid"));

@@ -7,9 +7,6 @@
 #include "UnitEdit.h"
 #include "UnitPodwerd.h"
 #include "WindowFixture.h"
-#include "ui_Unit1.h"
-#include "ui_UnitEdit.h"
-#include "ui_UnitPodwerd.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -27,6 +24,11 @@ struct Entry {
     QString activity;
 };
 
+// What the subscriber dialog's boxes show.
+struct Shown {
+    QString title, fio, phone, paid, charged, activity;
+};
+
 } // namespace
 
 class SubscriberTest : public QObject {
@@ -34,18 +36,30 @@ class SubscriberTest : public QObject {
     WindowFixture f;
 
     TEditi* dialog() { return f.w->Editi; }
+    QLineEdit* nameBox() { return child<QLineEdit>(dialog(), "Edit1"); }
+    PictureImage* okButton() { return child<PictureImage>(dialog(), "Image1"); }
+    PictureImage* confirmDeleteButton() { return child<PictureImage>(f.w->Podwerd, "Image2"); }
 
     // Fills the dialog as an operator would and presses OK.
     void fillAndConfirm(const Entry& e) {
-        auto* ui = dialog()->ui();
-        ui->Edit1->setText(e.fio);
-        ui->MaskEdit3->setFocus();
-        ui->MaskEdit3->setCursorPosition(0);
-        QTest::keyClicks(ui->MaskEdit3, e.phoneDigits);
-        ui->SpinEdit2->setText(e.paid);
-        ui->SpinEdit3->setText(e.charged);
-        ui->ComboBox1->setEditText(e.activity);
-        QTest::mouseClick(ui->Image1, Qt::LeftButton);
+        nameBox()->setText(e.fio);
+        auto* phone = child<MaskEdit>(dialog(), "MaskEdit3");
+        phone->setFocus();
+        phone->setCursorPosition(0);
+        QTest::keyClicks(phone, e.phoneDigits);
+        child<SpinEdit>(dialog(), "SpinEdit2")->setText(e.paid);
+        child<SpinEdit>(dialog(), "SpinEdit3")->setText(e.charged);
+        child<QComboBox>(dialog(), "ComboBox1")->setEditText(e.activity);
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    }
+
+    Shown shown() {
+        return {dialog()->windowTitle(),
+                nameBox()->text(),
+                child<MaskEdit>(dialog(), "MaskEdit3")->maskText(),
+                child<SpinEdit>(dialog(), "SpinEdit2")->text(),
+                child<SpinEdit>(dialog(), "SpinEdit3")->text(),
+                child<QComboBox>(dialog(), "ComboBox1")->currentText()};
     }
 
     void add(const Entry& e) {
@@ -89,16 +103,17 @@ private slots:
 };
 
 void SubscriberTest::dialogLayout() {
-    auto* ui = dialog()->ui();
-    QCOMPARE(ui->Label1->text(), QStringLiteral("Ф.И.О. абонента "));
-    QCOMPARE(ui->Label3->text(), QStringLiteral("Сумма внесенная абонентом"));
-    QCOMPARE(ui->Label4->text(), QStringLiteral("Сумма за (МТР)"));
-    QCOMPARE(ui->Label5->text(), QStringLiteral("Активность абонента"));
-    QCOMPARE(ui->MaskEdit3->geometry(), QRect(25, 88, 122, 21));
-    QCOMPARE(ui->Image1->geometry(), QRect(128, 208, 105, 25));
-    QCOMPARE(ui->ComboBox1->count(), 2);
-    QCOMPARE(ui->ComboBox1->itemText(0), QStringLiteral("Вкл"));
-    QCOMPARE(ui->ComboBox1->itemText(1), QStringLiteral("Выкл"));
+    QCOMPARE(child<QLabel>(dialog(), "Label1")->text(), QStringLiteral("Ф.И.О. абонента "));
+    QCOMPARE(child<QLabel>(dialog(), "Label3")->text(),
+             QStringLiteral("Сумма внесенная абонентом"));
+    QCOMPARE(child<QLabel>(dialog(), "Label4")->text(), QStringLiteral("Сумма за (МТР)"));
+    QCOMPARE(child<QLabel>(dialog(), "Label5")->text(), QStringLiteral("Активность абонента"));
+    QCOMPARE(child<MaskEdit>(dialog(), "MaskEdit3")->geometry(), QRect(25, 88, 122, 21));
+    QCOMPARE(okButton()->geometry(), QRect(128, 208, 105, 25));
+    auto* activity = child<QComboBox>(dialog(), "ComboBox1");
+    QCOMPARE(activity->count(), 2);
+    QCOMPARE(activity->itemText(0), QStringLiteral("Вкл"));
+    QCOMPARE(activity->itemText(1), QStringLiteral("Выкл"));
     // Before the first showing the fields hold their initial contents.
     QCOMPARE(dialog()->telefon(), std::string(11, ' '));
     QCOMPARE(dialog()->summaVnes(), std::string("0"));
@@ -107,7 +122,8 @@ void SubscriberTest::dialogLayout() {
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() + 2,
                  qPrintable(label->text()));
     // Tab order: name, amount paid, long-distance amount, activity, phone.
-    QCOMPARE(ui->Edit1->nextInFocusChain(), static_cast<QWidget*>(ui->SpinEdit2));
+    QCOMPARE(nameBox()->nextInFocusChain(),
+             static_cast<QWidget*>(child<SpinEdit>(dialog(), "SpinEdit2")));
 }
 
 void SubscriberTest::addingWithoutDataFileCreatesOneRecord() {
@@ -156,16 +172,17 @@ void SubscriberTest::amountsLoadBackAsNumbers() {
     writeFile("abonent", fileOf({makeRecord(u"Сидоров", "89001112233", "007", "-15", u"Вкл")}));
     f.showMain();
     selectRow(1);
-    ModalAnswer answer(dialog(), [this] {
-        auto* ui = dialog()->ui();
-        QCOMPARE(ui->Edit1->text(), QStringLiteral("Сидоров"));
-        QCOMPARE(ui->MaskEdit3->maskText(), QStringLiteral("89001112233"));
-        QCOMPARE(ui->SpinEdit2->text(), QStringLiteral("-15"));
-        QCOMPARE(ui->SpinEdit3->text(), QStringLiteral("7"));
-        QCOMPARE(ui->ComboBox1->currentText(), QStringLiteral("Вкл"));
+    Shown seen;
+    ModalAnswer answer(dialog(), [&] {
+        seen = shown();
         dialog()->reject();
     });
     f.w->Form1->editSubscriber();
+    QCOMPARE(seen.fio, QStringLiteral("Сидоров"));
+    QCOMPARE(seen.phone, QStringLiteral("89001112233"));
+    QCOMPARE(seen.paid, QStringLiteral("-15"));
+    QCOMPARE(seen.charged, QStringLiteral("7"));
+    QCOMPARE(seen.activity, QStringLiteral("Вкл"));
     QCOMPARE(dialog()->windowTitle(), QStringLiteral("Редактирование абонента"));
     QVERIFY(!f.store->FAbonent.isOpen()); // the abandoned edit let go of the file
 }
@@ -176,9 +193,9 @@ void SubscriberTest::editingOverwritesOnlyThatRecord() {
     f.showMain();
     selectRow(3);
     ModalAnswer answer(dialog(), [this] {
-        dialog()->ui()->Edit1->setText(QStringLiteral("Новое имя"));
-        dialog()->ui()->SpinEdit3->setText(QStringLiteral("999"));
-        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
+        nameBox()->setText(QStringLiteral("Новое имя"));
+        child<SpinEdit>(dialog(), "SpinEdit3")->setText(QStringLiteral("999"));
+        QTest::mouseClick(okButton(), Qt::LeftButton);
     });
     f.w->Form1->editSubscriber();
     const std::string after = readFile("abonent");
@@ -199,18 +216,19 @@ void SubscriberTest::addModeAfterAnEditShowsEmptyFields() {
         ModalAnswer answer(dialog(), [this] { dialog()->reject(); });
         f.w->Form1->editSubscriber();
     }
-    QCOMPARE(dialog()->ui()->Edit1->text(), QStringLiteral("Абонент"));
-    ModalAnswer answer(dialog(), [this] {
-        auto* ui = dialog()->ui();
-        QCOMPARE(dialog()->windowTitle(), QStringLiteral("Новый абонент"));
-        QCOMPARE(ui->Edit1->text(), QString());
-        QCOMPARE(ui->MaskEdit3->maskText(), QString(11, QChar(u' ')));
-        QCOMPARE(ui->SpinEdit2->text(), QStringLiteral("0"));
-        QCOMPARE(ui->SpinEdit3->text(), QStringLiteral("0"));
-        QCOMPARE(ui->ComboBox1->currentText(), QString());
+    QCOMPARE(nameBox()->text(), QStringLiteral("Абонент"));
+    Shown seen;
+    ModalAnswer answer(dialog(), [&] {
+        seen = shown();
         dialog()->close();
     });
     f.w->Form1->newSubscriber();
+    QCOMPARE(seen.title, QStringLiteral("Новый абонент"));
+    QCOMPARE(seen.fio, QString());
+    QCOMPARE(seen.phone, QString(11, QChar(u' ')));
+    QCOMPARE(seen.paid, QStringLiteral("0"));
+    QCOMPARE(seen.charged, QStringLiteral("0"));
+    QCOMPARE(seen.activity, QString());
 }
 
 void SubscriberTest::closingWithoutOkWritesNothing() {
@@ -218,7 +236,7 @@ void SubscriberTest::closingWithoutOkWritesNothing() {
     writeFile("abonent", before);
     f.showMain();
     ModalAnswer answer(dialog(), [this] {
-        dialog()->ui()->Edit1->setText(QStringLiteral("Не сохранять"));
+        nameBox()->setText(QStringLiteral("Не сохранять"));
         dialog()->close();
     });
     f.w->Form1->newSubscriber();
@@ -233,18 +251,23 @@ void SubscriberTest::editOfAFailedReadWritesNothing() {
     writeFile("abonent", before);
     f.showMain();
     selectRow(2);
-    ModalAnswer answer(dialog(), [this] {
-        // The failed read was reported; the dialog opened all the same.
-        QCOMPARE(f.messages.size(), 1);
-        QCOMPARE(f.messages.first(), QStringLiteral("'' is not a valid integer value"));
-        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
-        QCOMPARE(f.messages.size(), 2);
-        QCOMPARE(f.messages.last(),
-                 QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
-        QVERIFY(dialog()->isVisible()); // a failed OK keeps the dialog open
+    QStringList whenOpened;
+    QStringList afterOk;
+    bool stayedOpen = false;
+    ModalAnswer answer(dialog(), [&] {
+        whenOpened = f.messages;
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+        afterOk = f.messages;
+        stayedOpen = dialog()->isVisible();
         dialog()->close();
     });
     f.w->Form1->editSubscriber();
+    // The failed read was reported; the dialog opened all the same.
+    QCOMPARE(whenOpened, QStringList{QStringLiteral("'' is not a valid integer value")});
+    QCOMPARE(afterOk.size(), 2);
+    QCOMPARE(afterOk.last(),
+             QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
+    QVERIFY(stayedOpen); // a failed OK keeps the dialog open
     QCOMPARE(readFile("abonent"), before);
 }
 
@@ -252,14 +275,19 @@ void SubscriberTest::editWithoutDataFileWritesNothing() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     f.showMain();
     std::filesystem::remove("abonent");
-    ModalAnswer answer(dialog(), [this] {
-        QCOMPARE(f.messages, QStringList{QStringLiteral("File not found")});
-        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
-        QCOMPARE(f.messages.last(),
-                 QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
+    QStringList whenOpened;
+    QStringList afterOk;
+    ModalAnswer answer(dialog(), [&] {
+        whenOpened = f.messages;
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+        afterOk = f.messages;
         dialog()->close();
     });
     f.w->Form1->editSubscriber();
+    QCOMPARE(whenOpened, QStringList{QStringLiteral("File not found")});
+    QVERIFY(!afterOk.isEmpty());
+    QCOMPARE(afterOk.last(),
+             QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
     QVERIFY(!std::filesystem::exists("abonent"));
 }
 
@@ -270,8 +298,8 @@ void SubscriberTest::aPhoneTheBoxCannotShowIsKept() {
     f.showMain();
     selectRow(1);
     ModalAnswer answer(dialog(), [this] {
-        dialog()->ui()->Edit1->setText(QStringLiteral("Новый"));
-        QTest::mouseClick(dialog()->ui()->Image1, Qt::LeftButton);
+        nameBox()->setText(QStringLiteral("Новый"));
+        QTest::mouseClick(okButton(), Qt::LeftButton);
     });
     f.w->Form1->editSubscriber();
     const std::string after = readFile("abonent");
@@ -286,7 +314,7 @@ void SubscriberTest::exportWritesTheLoadedRecords() {
     writeFile("abonent", loaded);
     f.showMain();
     FileDialogs::setNextAnswer(QStringLiteral("export.dat"));
-    f.w->Form1->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+    f.control<QAction>("N2")->trigger();
     QCOMPARE(readFile("export.dat"), loaded);
     QCOMPARE(f.store->KolZap, 3);
     QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
@@ -297,7 +325,7 @@ void SubscriberTest::cancelledExportWritesNothing() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
     FileDialogs::setNextAnswer(QString());
-    f.w->Form1->findChild<QAction*>(QStringLiteral("N15"))->trigger();
+    f.control<QAction>("N15")->trigger();
     QVERIFY(!std::filesystem::exists("export.dat"));
     QCOMPARE(std::distance(std::filesystem::directory_iterator("."), {}), 3); // abonent, image, Image1
 }
@@ -307,10 +335,9 @@ void SubscriberTest::confirmedDeleteRemovesTheRow() {
     writeFile("abonent", fileOf(records));
     f.showMain();
     selectRow(3);
-    ModalAnswer answer(f.w->Podwerd, [this] {
-        QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
-    });
-    f.w->Form1->findChild<QAction*>(QStringLiteral("ToolButton3"))->trigger();
+    ModalAnswer answer(f.w->Podwerd,
+                       [this] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
+    f.control<QAction>("ToolButton3")->trigger();
     QCOMPARE(readFile("abonent"), fileOf({records[0], records[1], records[3], records[4]}));
     QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
     QCOMPARE(f.w->Form1->grid()->Cells(0, 3), QStringLiteral("80000000003"));
@@ -323,16 +350,15 @@ void SubscriberTest::cancelledDeleteKeepsEverything() {
     selectRow(3);
     {
         ModalAnswer answer(f.w->Podwerd, [this] {
-            QTest::mouseClick(f.w->Podwerd->ui()->Image1, Qt::LeftButton);
+            QTest::mouseClick(child<PictureImage>(f.w->Podwerd, "Image1"), Qt::LeftButton);
         });
         f.w->Form1->deleteSubscriber();
     }
     QCOMPARE(readFile("abonent"), before);
     // An OK given in an earlier showing does not count: the window closed another way keeps.
     {
-        ModalAnswer answer(f.w->Podwerd, [this] {
-            QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
-        });
+        ModalAnswer answer(f.w->Podwerd,
+                           [this] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
         f.w->Form1->deleteSubscriber();
     }
     QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
@@ -364,11 +390,13 @@ void SubscriberTest::deleteFromTheGridMenuReloadsFirst() {
     // offers the record now at that position.
     const auto records = numberedRecords(4);
     writeFile("abonent", fileOf(records));
-    ModalAnswer answer(f.w->Podwerd, [this] {
-        QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
-        QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton);
+    int rowsWhenAsked = 0;
+    ModalAnswer answer(f.w->Podwerd, [&] {
+        rowsWhenAsked = f.w->Form1->grid()->RowCount();
+        QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton);
     });
-    f.w->Form1->PopupMenu2()->findChild<QAction*>(QStringLiteral("N23"))->trigger();
+    child<QAction>(f.w->Form1->PopupMenu2(), "N23")->trigger();
+    QCOMPARE(rowsWhenAsked, 5);
     QCOMPARE(readFile("abonent"), fileOf({records[0], records[2], records[3]}));
     QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
 }
@@ -377,18 +405,19 @@ void SubscriberTest::confirmationWindowLooksAsDesigned() {
     TPodwerd* p = f.w->Podwerd;
     QVERIFY(p->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(p->size(), QSize(355, 73));
-    QCOMPARE(p->ui()->Label1->text(), QStringLiteral("Вы действитено хотите удалить  абонента ?"));
-    QVERIFY(p->ui()->Label1->font().bold());
-    QVERIFY(p->ui()->Label1->fontMetrics().horizontalAdvance(p->ui()->Label1->text()) <=
-            p->ui()->Label1->width());
-    QCOMPARE(p->ui()->Image2->geometry(), QRect(40, 36, 105, 25));
-    QCOMPARE(p->ui()->Image1->geometry(), QRect(212, 36, 105, 25));
+    auto* question = child<QLabel>(p, "Label1");
+    QCOMPARE(question->text(), QStringLiteral("Вы действитено хотите удалить  абонента ?"));
+    QVERIFY(question->font().bold());
+    QVERIFY(question->fontMetrics().horizontalAdvance(question->text()) <= question->width());
+    PictureImage* yes = confirmDeleteButton();
+    QCOMPARE(yes->geometry(), QRect(40, 36, 105, 25));
+    QCOMPARE(child<PictureImage>(p, "Image1")->geometry(), QRect(212, 36, 105, 25));
     // Its pictures never change.
-    const QImage ok = p->ui()->Image2->picture();
-    QTest::mouseMove(p->ui()->Image2);
-    QTest::mousePress(p->ui()->Image2, Qt::RightButton);
-    QTest::mouseRelease(p->ui()->Image2, Qt::RightButton);
-    QCOMPARE(p->ui()->Image2->picture(), ok);
+    const QImage ok = yes->picture();
+    QTest::mouseMove(yes);
+    QTest::mousePress(yes, Qt::RightButton);
+    QTest::mouseRelease(yes, Qt::RightButton);
+    QCOMPARE(yes->picture(), ok);
 }
 
 QTEST_MAIN_WRAPPER(SubscriberTest, QTEST_MAIN_SETUP() setUpApplication();)
@@ -426,23 +455,27 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused() {
     writeFile("abonent", before);
     f.showMain();
     bool stayedOpen = false;
+    Shown typed;
     ModalAnswer answer(dialog(), [&] {
-        auto* ui = dialog()->ui();
-        ui->Edit1->setText(fio);
+        nameBox()->setText(fio);
         // Typed as an operator types, key by key.
-        for (SpinEdit* box : {ui->SpinEdit2, ui->SpinEdit3}) {
+        const std::pair<const char*, QString> boxes[] = {{"SpinEdit2", paid},
+                                                         {"SpinEdit3", charged}};
+        for (const auto& [name, text] : boxes) {
+            auto* box = child<SpinEdit>(dialog(), name);
             box->setFocus();
             box->setText(QString());
-            QTest::keyClicks(box, box == ui->SpinEdit2 ? paid : charged);
+            QTest::keyClicks(box, text);
         }
-        QCOMPARE(ui->SpinEdit2->text(), paid);
-        QCOMPARE(ui->SpinEdit3->text(), charged);
-        QTest::mouseClick(ui->Image1, Qt::LeftButton);
+        typed = shown();
+        QTest::mouseClick(okButton(), Qt::LeftButton);
         stayedOpen = dialog()->isVisible();
         dialog()->reject();
     });
     f.w->Form1->newSubscriber();
     QVERIFY(answer.answered());
+    QCOMPARE(typed.paid, paid);
+    QCOMPARE(typed.charged, charged);
     QCOMPARE(f.messages, QStringList{message});
     QVERIFY(stayedOpen);
     QCOMPARE(readFile("abonent"), before);
@@ -480,9 +513,9 @@ void SubscriberTest::exportOntoTheDataFileIsRefused() {
     f.messages.clear();
     // Onto the data file itself, then onto another file: both refused, nothing written.
     FileDialogs::setNextAnswer(QStringLiteral("abonent"));
-    f.w->Form1->findChild<QAction*>(QStringLiteral("N2"))->trigger();
+    f.control<QAction>("N2")->trigger();
     FileDialogs::setNextAnswer(QStringLiteral("copy.dat"));
-    f.w->Form1->findChild<QAction*>(QStringLiteral("N15"))->trigger();
+    f.control<QAction>("N15")->trigger();
     QCOMPARE(f.messages,
              (QStringList{QStringLiteral("Выгрузить список в сам файл данных «abonent» нельзя: "
                                          "выберите другой файл."),
@@ -500,14 +533,15 @@ void SubscriberTest::aDeletePickedInAnOutOfDateGridReloadsInstead() {
     selectRow(2);
     // Another way of losing the reload: the delete happens, the grid keeps the old rows.
     {
-        ModalAnswer yes(f.w->Podwerd, [&] { QTest::mouseClick(f.w->Podwerd->ui()->Image2, Qt::LeftButton); });
+        ModalAnswer yes(f.w->Podwerd,
+                        [&] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
         f.w->Form1->DeleteSapis();
     }
     const std::string afterDelete = readFile("abonent");
     QCOMPARE(afterDelete.size(), std::size_t(3 * 76));
     QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
     // The operator deletes "again" in the old grid: nothing is deleted, the grid is reloaded.
-    f.w->Form1->findChild<QAction*>(QStringLiteral("ToolButton3"))->trigger();
+    f.control<QAction>("ToolButton3")->trigger();
     QCOMPARE(readFile("abonent"), afterDelete);
     QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
     QCOMPARE(f.messages, QStringList{QStringLiteral("Список абонентов перечитан из файла данных: "

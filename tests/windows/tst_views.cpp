@@ -1,16 +1,14 @@
 // The phone lookup panel, the debtors window and the chart window.
-#include "DragSource.h"
 #include "CellDropEdit.h"
+#include "DragSource.h"
 #include "FreeArea.h"
 #include "LookupPanel.h"
+#include "PictureImage.h"
 #include "Pie3D.h"
 #include "StringGrid.h"
 #include "UnitDolg.h"
 #include "UnitGrafic.h"
 #include "WindowFixture.h"
-#include "ui_Unit1.h"
-#include "ui_UnitDolg.h"
-#include "ui_UnitGrafic.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -32,14 +30,20 @@ class ViewsTest : public QObject {
     Q_OBJECT
     WindowFixture f;
 
-    Ui::TForm1* ui() { return f.w->Form1->ui(); }
-    StringGrid* debtorsGrid() { return f.w->Dolg->ui()->StringGrid1; }
+    // A box of the lookup panel.
+    QLineEdit* box(const char* name, std::source_location where = std::source_location::current()) {
+        return f.control<QLineEdit>(name, where);
+    }
+    LookupPanel* lookupPanel() { return f.control<LookupPanel>("Panel2"); }
+    PictureImage* findButton() { return f.control<PictureImage>("Image2"); }
+    StringGrid* debtorsGrid() { return child<StringGrid>(f.w->Dolg, "StringGrid1"); }
+    PictureImage* switchOffButton() { return child<PictureImage>(f.w->Dolg, "Image1"); }
 
     // Opens the debtors window, runs `inside` while it is up, then closes it.
     void withDebtors(const std::function<void()>& inside) {
         ModalAnswer answer(f.w->Dolg, [&] {
             inside();
-            QTest::mouseClick(f.w->Dolg->ui()->Image2, Qt::LeftButton);
+            QTest::mouseClick(child<PictureImage>(f.w->Dolg, "Image2"), Qt::LeftButton);
         });
         f.w->Form1->showDebtors();
     }
@@ -53,13 +57,13 @@ class ViewsTest : public QObject {
     }
 
     void dropOnPhoneBox(const QString& className) {
-        QLineEdit* box = ui()->Edit1;
+        QLineEdit* phone = box("Edit1");
         std::unique_ptr<QMimeData> mime(DragSource::makeMimeData(className));
-        const QPoint at = box->rect().center();
+        const QPoint at = phone->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(box, &enter);
+        QApplication::sendEvent(phone, &enter);
         QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(box, &drop);
+        QApplication::sendEvent(phone, &drop);
     }
 
 private slots:
@@ -94,15 +98,15 @@ void ViewsTest::lookupShowsTheLastMatchAndItsRow() {
     records[2] = makeRecord(u"Второй", "89990001122", "-3", "20", u"Выкл");
     writeFile("abonent", fileOf(records));
     f.showMain();
-    f.w->Form1->findChild<QAction*>(QStringLiteral("N11"))->trigger();
-    QVERIFY(ui()->Panel2->isVisible());
-    QCOMPARE(ui()->Edit1->text(), QStringLiteral("Введите номер"));
-    ui()->Edit1->setText(QStringLiteral("89990001122"));
-    QTest::mouseClick(ui()->Image2, Qt::LeftButton);
-    QCOMPARE(ui()->Edit2->text(), QStringLiteral("Второй"));
-    QCOMPARE(ui()->MaskEdit3->text(), QStringLiteral("-3")); // the amounts exactly as stored
-    QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("20"));
-    QCOMPARE(ui()->Edit5->text(), QStringLiteral("Выкл"));
+    f.control<QAction>("N11")->trigger();
+    QVERIFY(lookupPanel()->isVisible());
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("Введите номер"));
+    box("Edit1")->setText(QStringLiteral("89990001122"));
+    QTest::mouseClick(findButton(), Qt::LeftButton);
+    QCOMPARE(box("Edit2")->text(), QStringLiteral("Второй"));
+    QCOMPARE(box("MaskEdit3")->text(), QStringLiteral("-3")); // the amounts exactly as stored
+    QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("20"));
+    QCOMPARE(box("Edit5")->text(), QStringLiteral("Выкл"));
     QCOMPARE(f.w->Dolg->DolgZap, 3);
     QVERIFY(f.messages.isEmpty());
 }
@@ -111,17 +115,17 @@ void ViewsTest::aMissKeepsTheEarlierResult() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
     f.w->Form1->showLookupPanel();
-    f.w->Form1->findChild<LookupPanel*>(QStringLiteral("Panel2"))->PoiskSApis2(QStringLiteral("80000000001"));
-    QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("100"));
+    lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
+    QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("100"));
     for (const QString& miss : {QStringLiteral("8000000000"), QStringLiteral("80000000001 "),
                                 QString(), QStringLiteral("Введите номер")})
-        f.w->Form1->findChild<LookupPanel*>(QStringLiteral("Panel2"))->PoiskSApis2(miss);
-    QCOMPARE(ui()->MaskEdit2->text(), QStringLiteral("100"));
+        lookupPanel()->PoiskSApis2(miss);
+    QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("100"));
     QCOMPARE(f.w->Dolg->DolgZap, 2);
     QVERIFY(f.messages.isEmpty());
     // Without a data file the search is reported and the results stay.
     std::filesystem::remove("abonent");
-    QTest::mouseClick(ui()->Image2, Qt::LeftButton);
+    QTest::mouseClick(findButton(), Qt::LeftButton);
     QCOMPARE(f.messages, QStringList{QStringLiteral("File not found")});
 }
 
@@ -129,38 +133,38 @@ void ViewsTest::theCloseButtonResetsThePanel() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     f.showMain();
     f.w->Form1->showLookupPanel();
-    f.w->Form1->findChild<LookupPanel*>(QStringLiteral("Panel2"))->PoiskSApis2(QStringLiteral("80000000001"));
-    QTest::mouseClick(ui()->Button5, Qt::LeftButton);
-    QVERIFY(!ui()->Panel2->isVisible());
+    lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
+    QTest::mouseClick(f.control<QPushButton>("Button5"), Qt::LeftButton);
+    QVERIFY(!lookupPanel()->isVisible());
     f.w->Form1->showLookupPanel();
-    QCOMPARE(ui()->Edit1->text(), QStringLiteral("Введите номер"));
-    for (QLineEdit* box : {ui()->Edit2, ui()->MaskEdit3, ui()->MaskEdit2, ui()->Edit5})
-        QCOMPARE(box->text(), QString());
-    QCOMPARE(ui()->Button5->toolTip(), QStringLiteral("Закрыть"));
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("Введите номер"));
+    for (const char* name : {"Edit2", "MaskEdit3", "MaskEdit2", "Edit5"})
+        QCOMPARE(box(name)->text(), QString());
+    QCOMPARE(f.control<QPushButton>("Button5")->toolTip(), QStringLiteral("Закрыть"));
 }
 
 void ViewsTest::clickingTheNumberBoxEmptiesIt() {
     writeFile("abonent", "");
     f.showMain();
     f.w->Form1->showLookupPanel();
-    ui()->Edit1->setText(QStringLiteral("8916"));
-    QTest::mouseClick(ui()->Edit1, Qt::LeftButton);
-    QCOMPARE(ui()->Edit1->text(), QString());
+    box("Edit1")->setText(QStringLiteral("8916"));
+    QTest::mouseClick(box("Edit1"), Qt::LeftButton);
+    QCOMPARE(box("Edit1")->text(), QString());
 }
 
 void ViewsTest::lookupOfTheSelectedCell() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
     // Before any selection: the heading of column 0, which matches nobody.
-    f.w->Form1->PopupMenu2()->findChild<QAction*>(QStringLiteral("N25"))->trigger();
-    QVERIFY(ui()->Panel2->isVisible());
-    QCOMPARE(ui()->Edit1->text(), QStringLiteral("Телефон абонента"));
-    QCOMPARE(ui()->Edit2->text(), QString());
+    child<QAction>(f.w->Form1->PopupMenu2(), "N25")->trigger();
+    QVERIFY(lookupPanel()->isVisible());
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("Телефон абонента"));
+    QCOMPARE(box("Edit2")->text(), QString());
     StringGrid* grid = f.w->Form1->grid();
     grid->selectCell(0, 3);
     f.w->Form1->N25Click();
-    QCOMPARE(ui()->Edit1->text(), QStringLiteral("80000000002"));
-    QCOMPARE(ui()->Edit5->text(), QStringLiteral("Вкл"));
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("80000000002"));
+    QCOMPARE(box("Edit5")->text(), QStringLiteral("Вкл"));
     QCOMPARE(f.w->Dolg->DolgZap, 3);
 }
 
@@ -176,12 +180,12 @@ void ViewsTest::phoneBoxTakesOnlyGridValues() {
     f.showMain();
     f.w->Form1->showLookupPanel();
     f.w->Form1->grid()->selectCell(0, 2);
-    ui()->Edit1->setText(QStringLiteral("keep"));
+    box("Edit1")->setText(QStringLiteral("keep"));
     dropOnPhoneBox(QStringLiteral("TPanel"));
-    QCOMPARE(ui()->Edit1->text(), QStringLiteral("keep"));
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("keep"));
     dropOnPhoneBox(QStringLiteral("TStringGrid"));
-    QCOMPARE(ui()->Edit1->text(), QStringLiteral("80000000001"));
-    QCOMPARE(ui()->Edit2->text(), QString()); // a drop does not search
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("80000000001"));
+    QCOMPARE(box("Edit2")->text(), QString()); // a drop does not search
 }
 
 void ViewsTest::gridDragIsArmedByADoubleClick() {
@@ -196,32 +200,38 @@ void ViewsTest::gridDragIsArmedByADoubleClick() {
     QCOMPARE(f.w->Form1->SelRow, 2);
     QCOMPARE(f.w->Form1->SelCol, 1);
     // A move over the window's free area disarms it.
-    QTest::mouseMove(ui()->ClientArea, QPoint(600, 250));
+    QTest::mouseMove(f.control("ClientArea"), QPoint(600, 250));
     QCOMPARE(grid->dragMode(), StringGrid::DragMode::Manual);
     // A click disarms it too and shows the hint.
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(grid->dragMode(), StringGrid::DragMode::Automatic);
     f.w->Form1->StringGrid1Click();
     QCOMPARE(grid->dragMode(), StringGrid::DragMode::Manual);
-    QCOMPARE(ui()->Label5->text(),
+    auto* hint = f.control<QLabel>("Label5");
+    QCOMPARE(hint->text(),
              QStringLiteral("Чтобы переместить выбраное значение сделайте двойной щелчок"));
-    QVERIFY(ui()->Label5->geometry().right() < ui()->ToolBar2->geometry().left());
+    QVERIFY(hint->geometry().right() < f.control("ToolBar2")->geometry().left());
 }
 
 void ViewsTest::noDebtorsLeavesHeadingsAndOneEmptyRow() {
     writeFile("abonent", fileOf({debtor("1", "10", "10"), debtor("2", "", "5"),
                                  debtor("3", "5", "50")}));
     f.showMain();
-    withDebtors([this] {
+    QStringList headings;
+    QList<int> widths;
+    QStringList rows;
+    withDebtors([&] {
         StringGrid* g = debtorsGrid();
-        QCOMPARE(g->Cells(0, 0), QStringLiteral("Телефон абонента"));
-        QCOMPARE(g->Cells(1, 0), QStringLiteral("Остаток"));
-        QCOMPARE(g->Cells(2, 0), QStringLiteral("Активность"));
-        QCOMPARE(g->colWidth(0), 100);
-        QCOMPARE(g->colWidth(1), 50);
-        QCOMPARE(g->colWidth(2), 50);
-        QCOMPARE(debtorRows(), QStringList{QStringLiteral("||")});
+        for (int c = 0; c < 3; ++c) {
+            headings << g->Cells(c, 0);
+            widths << g->colWidth(c);
+        }
+        rows = debtorRows();
     });
+    QCOMPARE(headings, (QStringList{QStringLiteral("Телефон абонента"), QStringLiteral("Остаток"),
+                                    QStringLiteral("Активность")}));
+    QCOMPARE(widths, (QList<int>{100, 50, 50}));
+    QCOMPARE(rows, QStringList{QStringLiteral("||")});
 }
 
 void ViewsTest::debtorsAreListedInGridOrderOnce() {
@@ -231,10 +241,14 @@ void ViewsTest::debtorsAreListedInGridOrderOnce() {
     const QStringList expected{QStringLiteral("11|-5|Вкл"), QStringLiteral("33|-30|Выкл"),
                                QStringLiteral("44|-1|Вкл")};
     for (int showing = 0; showing < 2; ++showing) {
+        QStringList rows;
+        int rowCount = 0;
         withDebtors([&] {
-            QCOMPARE(debtorRows(), expected);
-            QCOMPARE(debtorsGrid()->RowCount(), 4);
+            rows = debtorRows();
+            rowCount = debtorsGrid()->RowCount();
         });
+        QCOMPARE(rows, expected);
+        QCOMPARE(rowCount, 4);
     }
     QCOMPARE(debtorsGrid()->RowCount(), 2); // emptied on close
 }
@@ -245,24 +259,41 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
     const std::string before = fileOf(records);
     writeFile("abonent", before);
     f.showMain();
+    // What each switch-off left behind, seen while the window was still open.
+    struct Seen {
+        QStringList messages;
+        std::string file;
+        std::string activity;
+        int dolgZap = 0;
+        QStringList rows;
+    };
+    Seen first;
+    Seen again;
     withDebtors([&] {
         debtorsGrid()->selectCell(0, 1); // "22"
-        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
-        QCOMPARE(f.messages, QStringList{QStringLiteral("Обслуживание абонента отключено")});
-        const std::string after = readFile("abonent");
-        QCOMPARE(after.substr(0, 76 + 65), before.substr(0, 76 + 65));
-        QCOMPARE(after.substr(76 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
-        QCOMPARE(after.substr(76 + 70), before.substr(76 + 70));
-        QCOMPARE(f.store->AktivSpisok[2], cp(u"Выкл"));
-        QCOMPARE(f.w->Dolg->DolgZap, 2);
-        QCOMPARE(debtorRows().first(), QStringLiteral("22|-5|Вкл")); // the open list keeps its text
+        QTest::mouseClick(switchOffButton(), Qt::LeftButton);
+        first = {f.messages, readFile("abonent"), f.store->AktivSpisok[2], f.w->Dolg->DolgZap,
+                 debtorRows()};
         // A subscriber already off is written off again.
         debtorsGrid()->selectCell(0, 2);
-        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
-        QCOMPARE(f.messages.size(), 2);
-        QCOMPARE(readFile("abonent").substr(0, 152), after.substr(0, 152));
+        QTest::mouseClick(switchOffButton(), Qt::LeftButton);
+        again = {f.messages, readFile("abonent"), {}, 0, {}};
     });
-    withDebtors([&] { QCOMPARE(debtorRows().first(), QStringLiteral("22|-5|Выкл")); });
+    QCOMPARE(first.messages, QStringList{QStringLiteral("Обслуживание абонента отключено")});
+    QCOMPARE(first.file.substr(0, 76 + 65), before.substr(0, 76 + 65));
+    QCOMPARE(first.file.substr(76 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
+    QCOMPARE(first.file.substr(76 + 70), before.substr(76 + 70));
+    QCOMPARE(first.activity, cp(u"Выкл"));
+    QCOMPARE(first.dolgZap, 2);
+    QVERIFY(!first.rows.isEmpty());
+    QCOMPARE(first.rows.first(), QStringLiteral("22|-5|Вкл")); // the open list keeps its text
+    QCOMPARE(again.messages.size(), 2);
+    QCOMPARE(again.file.substr(0, 152), first.file.substr(0, 152));
+
+    QStringList rows;
+    withDebtors([&] { rows = debtorRows(); });
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.first(), QStringLiteral("22|-5|Выкл"));
 }
 
 void ViewsTest::theLaterOfTwoEqualPhonesIsSwitchedOff() {
@@ -271,7 +302,7 @@ void ViewsTest::theLaterOfTwoEqualPhonesIsSwitchedOff() {
     f.showMain();
     withDebtors([&] {
         debtorsGrid()->selectCell(0, 1);
-        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
+        QTest::mouseClick(switchOffButton(), Qt::LeftButton);
     });
     const std::string after = readFile("abonent");
     QCOMPARE(after.substr(65, 4), std::string("\x03\xC2\xEA\xEB"));
@@ -286,7 +317,7 @@ void ViewsTest::aRowMatchingNothingWritesNothing() {
     f.w->Dolg->DolgZap = 1; // left by an earlier lookup
     withDebtors([&] {
         // The empty row of an empty list.
-        QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton);
+        QTest::mouseClick(switchOffButton(), Qt::LeftButton);
     });
     QCOMPARE(readFile("abonent"), before);
     QVERIFY(f.messages.isEmpty());
@@ -312,7 +343,7 @@ void ViewsTest::chartCountsServiceOnAndOff() {
     f.showMain();
     for (int showing = 0; showing < 2; ++showing) {
         f.w->Form1->showChart();
-        Pie3D* chart = f.w->Grafic->ui()->Chart1;
+        Pie3D* chart = child<Pie3D>(f.w->Grafic, "Chart1");
         QCOMPARE(chart->count(), 2);
         QCOMPARE(chart->slice(0).label, QStringLiteral("Вкл. абоненты"));
         QCOMPARE(chart->slice(0).value, double(on));
@@ -328,9 +359,9 @@ void ViewsTest::chartIsRecountedOnlyWhenShownAgain() {
     writeFile("abonent", fileOf({debtor("11", "10", "5"), debtor("22", "1", "5")}));
     f.showMain();
     f.w->Form1->showChart();
-    Pie3D* chart = f.w->Grafic->ui()->Chart1;
+    Pie3D* chart = child<Pie3D>(f.w->Grafic, "Chart1");
     QCOMPARE(chart->slice(0).value, 2.0);
-    withDebtors([&] { QTest::mouseClick(f.w->Dolg->ui()->Image1, Qt::LeftButton); });
+    withDebtors([&] { QTest::mouseClick(switchOffButton(), Qt::LeftButton); });
     f.w->Form1->showChart(); // already open: only raised
     QCOMPARE(chart->slice(0).value, 2.0);
     f.w->Grafic->close();
