@@ -1,6 +1,13 @@
 #include "DataFolderLock.h"
 
-DataFolderLock::DataFolderLock() : lock_(QString::fromLatin1(kFileName)) {
+#include "DataFolderFiles.h"
+
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+
+DataFolderLock::DataFolderLock() : lock_(QString::fromLatin1(kLockFileName)) {
     // A lock is stale only when its process is gone, however old it is.
     lock_.setStaleLockTime(0);
 }
@@ -8,7 +15,15 @@ DataFolderLock::DataFolderLock() : lock_(QString::fromLatin1(kFileName)) {
 bool DataFolderLock::take() {
     if (lock_.tryLock(0))
         return true;
-    return lock_.error() != QLockFile::LockFailedError;
+    if (lock_.error() != QLockFile::LockFailedError)
+        return true;
+    // A lock whose process is gone that could not be removed (the folder became read-only)
+    // keeps nobody out.
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return lock_.getLockInfo(&pid, &host, &app) && host == QSysInfo::machineHostName() &&
+           pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 QString DataFolderLock::refusal() const {

@@ -8,8 +8,6 @@
 // lock, since the next start finds its process gone.
 class DataFolderLock {
 public:
-    static constexpr char kFileName[] = "abonent.lock";
-
     DataFolderLock();
 
     // Takes the current folder for this program, for as long as the object lives. Returns false

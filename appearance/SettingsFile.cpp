@@ -16,9 +16,6 @@ constexpr auto kSettingsAreFolder =
     cpLiteral(u8"Вместо файла настроек «NAstroiki» в папке лежит папка с тем же именем: "
               u8"настройки внешнего вида не читаются и не сохраняются.");
 
-// The new settings are written here first and then take the file's place.
-constexpr char kSettingsTempName[] = "NAstroiki.new";
-
 bool settingsFileThere() {
     const PathKind kind = pathKind(kSettingsFileName);
     if (kind == PathKind::Folder)

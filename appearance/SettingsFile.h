@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Channel.h"
+#include "DataFolderFiles.h"
 #include "TNastroiki.h"
 
-inline constexpr char kSettingsFileName[] = "NAstroiki";
 
 // The settings file: one TNastroiki record, rewritten whenever the main window closes and read
 // when it is first shown. The record in memory is the buffer of both: bytes a save does not

@@ -38,19 +38,26 @@ constexpr auto kNameTooLong =
     cpLiteral(u8"Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а введено ");
 constexpr auto kNothingWritten = cpLiteral(u8". Ничего не записано.");
 constexpr auto kAmountStart = cpLiteral(u8"В поле «");
-constexpr auto kAmountMiddle = cpLiteral(
-    u8"» должно быть целое число не длиннее 10 знаков (например 250 или -40), а введено «");
+constexpr auto kAmountMiddle =
+    cpLiteral(u8"» должно быть целое число от -999999999 до 2147483647 (например 250 или -40), "
+              u8"а введено «");
+constexpr auto kBalanceOutOfRange =
+    cpLiteral(u8"Остаток (сумма внесенная абонентом минус сумма за МТР) выходит за пределы от "
+              u8"-2147483648 до 2147483647. Ничего не записано.");
+constexpr auto kOwnFileStart = cpLiteral(u8"В файле «");
+constexpr auto kOwnFileEnd = cpLiteral(
+    u8"» программа хранит свои служебные данные: выберите для выгрузки другой файл.");
 constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.");
 constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
 constexpr auto kChargedBox = cpLiteral(u8"Сумма за (МТР)");
 
 // Whether an amount typed into the dialog can be stored and read back as the same number.
-void checkAmount(std::string_view text, std::string_view box) {
+void checkAmount(std::string_view text, std::string_view box, InputError::Box which) {
     if (text.empty() || (text.size() <= 10 && tryStrToInt(text)))
         return;
     std::string message(kAmountStart);
     message.append(box).append(kAmountMiddle).append(text).append(kAmountEnd);
-    throw AppError(message);
+    throw InputError(message, which);
 }
 
 } // namespace
@@ -60,10 +67,20 @@ void checkFields(const DialogFields& fields) {
     if (fio.size() > TAbonent{}.Fio.kMax) {
         std::string message(kNameTooLong);
         message.append(std::to_string(fio.size())).append(kNothingWritten);
-        throw AppError(message);
+        throw InputError(message, InputError::Fio);
     }
-    checkAmount(fields.summaVnes(), kPaidBox);
-    checkAmount(fields.summaMtr(), kChargedBox);
+    const std::string paid = fields.summaVnes();
+    const std::string charged = fields.summaMtr();
+    checkAmount(paid, kPaidBox, InputError::SummaVnes);
+    checkAmount(charged, kChargedBox, InputError::SummaMtr);
+    // The balance is shown as a 32-bit number: a pair whose difference does not fit would show
+    // a wrong one.
+    if (!paid.empty() && !charged.empty()) {
+        const std::int64_t balance =
+            std::int64_t{StrToInt(paid)} - std::int64_t{StrToInt(charged)};
+        if (balance < INT32_MIN || balance > INT32_MAX)
+            throw InputError(kBalanceOutOfRange.c_str(), InputError::SummaVnes);
+    }
 }
 
 std::optional<std::string> balanceOf(const TAbonent& rec) {
@@ -199,22 +216,29 @@ void SubscriberStore::createDataFile(const DialogFields& fields) {
     tableMatchesFile_ = false;
 }
 
-bool SubscriberStore::isDataFile(const std::string& path) {
+const char* SubscriberStore::ownFileAt(const std::string& path) {
     std::error_code ec;
     const auto target = std::filesystem::weakly_canonical(path, ec);
     if (ec)
-        return false;
-    const auto data = std::filesystem::weakly_canonical(kDataFileName, ec);
-    if (ec)
-        return false;
-    if (target == data)
-        return true;
-    return std::filesystem::equivalent(target, data, ec) && !ec;
+        return nullptr;
+    for (const char* name : kDataFolderFiles) {
+        const auto own = std::filesystem::weakly_canonical(name, ec);
+        if (ec)
+            continue;
+        if (target == own || (std::filesystem::equivalent(target, own, ec) && !ec))
+            return name;
+    }
+    return nullptr;
 }
 
 void SubscriberStore::exportTable(const std::string& path) {
-    if (isDataFile(path))
-        throw AppError(kExportOntoData.c_str());
+    if (const char* own = ownFileAt(path)) {
+        if (std::string_view(own) == kDataFileName)
+            throw AppError(kExportOntoData.c_str());
+        std::string message(kOwnFileStart);
+        message.append(own).append(kOwnFileEnd);
+        throw AppError(message);
+    }
     if (!tableMatchesFile_)
         throw AppError(kIncompleteList.c_str());
     bindData(path);

@@ -2,6 +2,8 @@
 
 #include "CellTable.h"
 #include "Channel.h"
+#include "DataFolderFiles.h"
+#include "Errors.h"
 #include "FileSystem.h"
 #include "TAbonent.h"
 
@@ -14,17 +16,23 @@
 
 class DialogFields;
 
-// Names of the files the store works on, relative to the current directory.
-inline constexpr char kDataFileName[] = "abonent";
-inline constexpr char kCopyFileName[] = "copf";
 
 // The most records the table takes: row numbers, counts and positions are ints, and the grid
 // has a heading row and the table a staging slot on top of the records.
 inline constexpr long long kMaxRecords = INT_MAX - 2;
 
+// Dialog input refused before anything is written; `box` is the field to put right.
+class InputError : public AppError {
+public:
+    enum Box { Fio, SummaVnes, SummaMtr };
+    InputError(const std::string& message, Box box) : AppError(message), box(box) {}
+    Box box;
+};
+
 // Refuses, with a message naming the box, dialog input that could not be stored and read back
 // as it was typed: a name longer than its field, an amount that is not an integer of at most
-// ten characters in the 32-bit range (an empty amount is allowed).
+// ten characters in the 32-bit range (an empty amount is allowed), or amounts whose balance
+// does not fit 32 bits.
 void checkFields(const DialogFields& fields);
 
 // The subscribers: the data file, the table that mirrors it, and the channels that reach it.
@@ -117,8 +125,8 @@ public:
 
     TAbonent& slot(int r);
 
-    // True when `path` names the data file itself.
-    static bool isDataFile(const std::string& path);
+    // The program's own file in the current folder that `path` names, if any.
+    static const char* ownFileAt(const std::string& path);
 
 private:
     void bindData(const std::string& name);

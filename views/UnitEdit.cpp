@@ -50,25 +50,30 @@ void TEditi::FormShow() {
 }
 
 void TEditi::Image1Click() {
-    // Once the record is written the dialog's work is done: it closes whatever the reload
-    // says, so that a second OK cannot write the subscriber again.
-    if (windowTitle() == kCaptionNew) {
-        if (store_.dataFileExists())
+    const bool adding = windowTitle() == kCaptionNew;
+    if (!adding && windowTitle() != kCaptionEdit) {
+        host_.Raschet();
+        accept();
+        return;
+    }
+    try {
+        if (!adding)
+            store_.EditSapis(*this);
+        else if (store_.dataFileExists())
             store_.Addsapis(*this);
         else
             store_.createDataFile(*this);
-        accept();
-        host_.reloadAfterChange(QStringLiteral("Абонент записан"));
-        return;
+    } catch (const InputError& e) {
+        // The box to put right takes the focus back from the message.
+        QWidget* boxes[] = {ui_->Edit1, ui_->SpinEdit2, ui_->SpinEdit3};
+        boxes[e.box]->setFocus();
+        throw;
     }
-    if (windowTitle() == kCaptionEdit) {
-        store_.EditSapis(*this);
-        accept();
-        host_.reloadAfterChange(QStringLiteral("Изменения записаны"));
-        return;
-    }
-    host_.Raschet();
+    // Once the record is written the dialog's work is done: it closes whatever the reload
+    // says, so that a second OK cannot write the subscriber again.
     accept();
+    host_.reloadAfterChange(adding ? QStringLiteral("Абонент записан")
+                                   : QStringLiteral("Изменения записаны"));
 }
 
 void TEditi::done(int result) {

@@ -1,4 +1,5 @@
 // One program per data folder: the real program, started a second time.
+#include "DataFolderFiles.h"
 #include "DataFolderLock.h"
 #include "TempDir.h"
 
@@ -76,7 +77,7 @@ void SecondStartTest::aCrashedCopyLeavesNoStuckLock() {
     setUpProgram(crashed, /*startCheck=*/false);
     crashed.start();
     QVERIFY(crashed.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromLatin1(DataFolderLock::kFileName)), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QString::fromLatin1(kLockFileName)), 15000);
     ::kill(static_cast<pid_t>(crashed.processId()), SIGKILL);
     QVERIFY(crashed.waitForFinished());
 
@@ -86,7 +87,7 @@ void SecondStartTest::aCrashedCopyLeavesNoStuckLock() {
     QVERIFY(next.waitForStarted());
     // It takes the folder over instead of refusing it.
     auto holder = [] {
-        QFile lock(QString::fromLatin1(DataFolderLock::kFileName));
+        QFile lock(QString::fromLatin1(kLockFileName));
         return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
     };
     QTRY_COMPARE_WITH_TIMEOUT(holder(), next.processId(), 15000);

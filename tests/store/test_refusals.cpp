@@ -55,6 +55,11 @@ TEST_F(RefusalTest, InputThatCouldNotBeReadBackIsRefusedNamingItsBox) {
         {u"А", "0", "12345678901", chargedBox, cp(u"«12345678901»")},
         {u"А", "2147483648", "0", paidBox, cp(u"«2147483648»")},
         {u"А", "0", "-2147483648", chargedBox, cp(u"«-2147483648»")}, // 11 characters
+        {u"А", "9999999999", "0", paidBox, cp(u"от -999999999 до 2147483647")},
+        // Each amount fits, their balance does not.
+        {u"А", "2147483647", "-1", cp(u"Остаток"), cp(u"от -2147483648 до 2147483647")},
+        {u"А", "-999999999", "2147483647", cp(u"Остаток"), cp(u"выходит за пределы")},
+        {u"А", "2147483647", "0", "", ""},
         {u"А", "12 ", "0", paidBox, cp(u"«12 »")},
         {u"А", "0", "1e3", chargedBox, cp(u"«1e3»")},
     };
@@ -110,6 +115,16 @@ TEST_F(RefusalTest, ExportNeverWritesOverTheDataFile) {
         EXPECT_EQ(messageOf([&] { store.exportTable(path); }), refusal);
     }
     EXPECT_EQ(readFile("abonent"), before);
+    // Nor over the other files the program keeps beside it.
+    for (const char* own : {"abonent.lock", "abonent-journal", "copf", "NAstroiki"}) {
+        SCOPED_TRACE(own);
+        writeFile(own, "kept");
+        EXPECT_EQ(messageOf([&] { store.exportTable(own); }),
+                  cp(u"В файле «") + own +
+                      cp(u"» программа хранит свои служебные данные: выберите для выгрузки "
+                         u"другой файл."));
+        EXPECT_EQ(readFile(own), "kept");
+    }
 }
 
 TEST_F(RefusalTest, ExportAfterALoadThatStoppedEarlyIsRefused) {

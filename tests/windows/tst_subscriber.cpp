@@ -428,22 +428,30 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused_data() {
     QTest::addColumn<QString>("paid");
     QTest::addColumn<QString>("charged");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused"); // the box to put right
     const QString end = QStringLiteral("». Ничего не записано.");
-    const QString middle = QStringLiteral(
-        "» должно быть целое число не длиннее 10 знаков (например 250 или -40), а введено «");
+    const QString middle = QStringLiteral("» должно быть целое число от -999999999 до 2147483647 "
+                                          "(например 250 или -40), а введено «");
     QTest::newRow("a comma") << QStringLiteral("Петров") << QStringLiteral("12,50")
                              << QStringLiteral("0")
                              << QStringLiteral("В поле «Сумма внесенная абонентом") + middle +
-                                    QStringLiteral("12,50") + end;
-    QTest::newRow("eleven digits") << QStringLiteral("Петров") << QStringLiteral("0")
-                                   << QStringLiteral("12345678901")
-                                   << QStringLiteral("В поле «Сумма за (МТР)") + middle +
-                                          QStringLiteral("12345678901") + end;
+                                    QStringLiteral("12,50") + end
+                             << QStringLiteral("SpinEdit2");
+    QTest::newRow("eleven digits")
+        << QStringLiteral("Петров") << QStringLiteral("0") << QStringLiteral("12345678901")
+        << QStringLiteral("В поле «Сумма за (МТР)") + middle + QStringLiteral("12345678901") + end
+        << QStringLiteral("SpinEdit3");
     QTest::newRow("a long name")
         << QString(44, QChar(u'Ж')) << QStringLiteral("0") << QStringLiteral("0")
         << QStringLiteral(
                "Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а введено 44. Ничего не "
-               "записано.");
+               "записано.")
+        << QStringLiteral("Edit1");
+    QTest::newRow("a balance past 32 bits")
+        << QStringLiteral("Петров") << QStringLiteral("2147483647") << QStringLiteral("-999999999")
+        << QStringLiteral("Остаток (сумма внесенная абонентом минус сумма за МТР) выходит за "
+                          "пределы от -2147483648 до 2147483647. Ничего не записано.")
+        << QStringLiteral("SpinEdit2");
 }
 
 void SubscriberTest::inputThatCannotBeStoredIsRefused() {
@@ -451,10 +459,12 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused() {
     QFETCH(QString, paid);
     QFETCH(QString, charged);
     QFETCH(QString, message);
+    QFETCH(QString, focused);
     const std::string before = fileOf(numberedRecords(2));
     writeFile("abonent", before);
     f.showMain();
     bool stayedOpen = false;
+    bool boxFocused = false;
     Shown typed;
     ModalAnswer answer(dialog(), [&] {
         nameBox()->setText(fio);
@@ -470,10 +480,14 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused() {
         typed = shown();
         QTest::mouseClick(okButton(), Qt::LeftButton);
         stayedOpen = dialog()->isVisible();
+        auto* box = child<QWidget>(dialog(), qPrintable(focused));
+        QWidget* focus = QApplication::focusWidget();
+        boxFocused = focus && (focus == box || box->isAncestorOf(focus));
         dialog()->reject();
     });
     f.w->Form1->newSubscriber();
     QVERIFY(answer.answered());
+    QVERIFY(boxFocused);
     QCOMPARE(typed.paid, paid);
     QCOMPARE(typed.charged, charged);
     QCOMPARE(f.messages, QStringList{message});

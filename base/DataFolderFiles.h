@@ -1,0 +1,18 @@
+#pragma once
+
+// The files the program keeps in its data folder, relative to the current directory.
+
+// The subscribers, and the copy that takes the data file's place in one step.
+inline constexpr char kDataFileName[] = "abonent";
+inline constexpr char kCopyFileName[] = "copf";
+// The rollback journal of a change made in place (see DurableFile.h).
+inline constexpr char kJournalFileName[] = "abonent-journal";
+// Held while the program runs: one program per data folder.
+inline constexpr char kLockFileName[] = "abonent.lock";
+// The appearance settings, and the new settings before they take the file's place.
+inline constexpr char kSettingsFileName[] = "NAstroiki";
+inline constexpr char kSettingsTempName[] = "NAstroiki.new";
+
+inline constexpr const char* kDataFolderFiles[] = {kDataFileName,     kCopyFileName,
+                                                   kJournalFileName,  kLockFileName,
+                                                   kSettingsFileName, kSettingsTempName};
