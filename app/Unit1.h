@@ -99,7 +99,6 @@ public:
     void exportList();
     void exitProgram();
 
-    Ui::TForm1* ui() const { return ui_.get(); }
     StringGrid* grid() const;
     QMenu* PopupMenu1() const { return popupMenu1_; }
     QMenu* PopupMenu2() const { return popupMenu2_; }

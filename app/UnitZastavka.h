@@ -28,7 +28,6 @@ public:
     void Timer1Timer();
     void Image1Click();
 
-    Ui::TZastavka* ui() const { return ui_.get(); }
 
 signals:
     // The animation is over, or was clicked away: the main window is to be shown.

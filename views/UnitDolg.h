@@ -31,7 +31,6 @@ public:
     void Image2Click();
     void FormMouseMove();
 
-    Ui::TDolg* ui() const { return ui_.get(); }
 
     void done(int result) override;
 

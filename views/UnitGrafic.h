@@ -19,7 +19,6 @@ public:
 
     void FormShow();
 
-    Ui::TGrafic* ui() const { return ui_.get(); }
 
 private:
     std::unique_ptr<Ui::TGrafic> ui_;
