@@ -23,7 +23,12 @@ extern "C" void onJpegError(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-extern "C" void onJpegMessage(j_common_ptr, int) {}
+// Warnings are counted, not printed: a picture that only decodes with warnings (cut short, for
+// one) is a damaged picture.
+extern "C" void onJpegMessage(j_common_ptr cinfo, int level) {
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
 
 [[noreturn]] void fail(const QString& text) { throw AppError(toCp(text)); }
 

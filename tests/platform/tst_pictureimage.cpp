@@ -140,10 +140,6 @@ void PictureImageTest::badPictureFilesAreReportedByName() {
     if (what == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(name));
     const QString error = errorOf([&] { loadPictureFile(name); });
-    // libjpeg counts its warnings in its own emit_message, which JpegImage replaces with one
-    // that does not count: a picture cut short loads with its missing part grey.
-    QEXPECT_FAIL("first half", "a JPEG cut short is not reported yet", Abort);
-    QEXPECT_FAIL("last byte missing", "a JPEG cut short is not reported yet", Abort);
     // Qt's reader adds its own reason after the colon.
     if (message.endsWith(QLatin1String(": ")))
         QVERIFY2(error.startsWith(message.arg(name)) && error.size() > message.arg(name).size(),
