@@ -273,10 +273,10 @@ void writeInPlace(const std::string& path, long long offset, std::string_view by
         throw;
     }
 
-    // 4. Tidying up: a journal left behind is no longer valid and is removed by the next
-    // recovery, so nothing here can undo the change.
+    // 4. Tidying up: a journal left behind, or brought back by a power loss before the folder
+    // is next synced, is no longer valid and is removed by the next recovery, so nothing here
+    // can undo the change; it needs no sync of its own.
     j.closeQuietly();
     data.closeQuietly();
-    if (fileSystem().unlink(journal) == 0)
-        fileSystem().syncFolderOf(journal);
+    fileSystem().unlink(journal);
 }
