@@ -1,7 +1,10 @@
 #include "buttons.h"
 
+#include "drawings.h"
 #include "outputfolder.h"
 #include "paint.h"
+
+#include "PictureNames.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -198,55 +201,41 @@ QImage renderButton(QSize size, const QString& label, const ButtonColours& colou
 }
 
 void writeButtons(const OutputFolder& out) {
-    struct ImageButton {
-        const char* normal;
-        const char* hover;
-        const char* pressed;
+    struct ButtonDrawing {
+        const PictureNames::PictureButton* picture;
         const char* label;
         ButtonColours colours;
-        QSize size;
+        QSize size;       // of the pictures loaded from disk
+        QSize designSize; // of the picture the window is built with
     };
-    const ImageButton imageButtons[] = {
-        {"button28", "button29", "button2A", "Начать работу", lightBlueButton(), {129, 25}},
-        {"button13", "button12", "button11", "Найти", greenButton(), {97, 25}},
-        {"button22", "button23", "button24", "Выдача справки", yellowButton(), {121, 25}},
-        {"button25", "button26", "button27", "Построить график", yellowButton(), {121, 25}},
-        {"button1C", "button1D", "button1E", "Абоненты должники", yellowButton(), {121, 25}},
-        {"button2", "button3", "button4", "OK", orangeButton(), {105, 25}},
-        {"button14", "button8", "button9", "Отключить абонента", orangeButton(), {121, 25}},
+    using namespace PictureNames;
+    const ButtonDrawing drawings[] = {
+        {&kStartButton, "Начать работу", lightBlueButton(), {129, 25}, {100, 20}},
+        {&kFindButton, "Найти", greenButton(), {97, 25}, {100, 20}},
+        {&kLookupButton, "Выдача справки", yellowButton(), {121, 25}, {120, 24}},
+        {&kChartButton, "Построить график", yellowButton(), {121, 25}, {120, 24}},
+        {&kDebtorsButton, "Абоненты должники", yellowButton(), {121, 25}, {120, 24}},
+        {&kOkButton, "OK", orangeButton(), {105, 25}, {100, 20}},
+        {&kCancelButton, "Отмена", orangeButton(), {}, {100, 20}},
+        {&kSwitchOffButton, "Отключить абонента", orangeButton(), {121, 25}, {120, 24}},
     };
-    for (const ImageButton& b : imageButtons) {
-        const QString label = QString::fromUtf8(b.label);
+    for (const PictureButton* button : kButtons) {
+        const ButtonDrawing& d =
+            drawingOf(drawings, button, button->design ? button->design : button->normal);
+        const QString label = QString::fromUtf8(d.label);
+        if (button->design)
+            out.saveJpeg(renderButton(d.designSize, label, d.colours, ButtonState::Normal),
+                         QLatin1String(button->design));
+        if (!button->normal)
+            continue;
         const std::pair<const char*, ButtonState> states[] = {
-            {b.normal, ButtonState::Normal},
-            {b.hover, ButtonState::Hover},
-            {b.pressed, ButtonState::Pressed},
+            {button->normal, ButtonState::Normal},
+            {button->hover, ButtonState::Hover},
+            {button->pressed, ButtonState::Pressed},
         };
-        for (const auto& [name, state] : states)
-            out.saveJpeg(renderButton(b.size, label, b.colours, state),
-                         QStringLiteral("image/%1.jpg").arg(QLatin1String(name)));
+        for (const auto& [file, state] : states)
+            out.saveJpeg(renderButton(d.size, label, d.colours, state), QLatin1String(file));
     }
-
-    struct DesignPicture {
-        const char* name;
-        const char* label;
-        ButtonColours colours;
-        QSize size;
-    };
-    const DesignPicture designPictures[] = {
-        {"start", "Начать работу", lightBlueButton(), {100, 20}},
-        {"find", "Найти", greenButton(), {100, 20}},
-        {"ok", "OK", orangeButton(), {100, 20}},
-        {"cancel", "Отмена", orangeButton(), {100, 20}},
-        {"lookup", "Выдача справки", yellowButton(), {120, 24}},
-        {"chart", "Построить график", yellowButton(), {120, 24}},
-        {"debtors", "Абоненты должники", yellowButton(), {120, 24}},
-        {"switchoff", "Отключить абонента", orangeButton(), {120, 24}},
-    };
-    for (const DesignPicture& d : designPictures)
-        out.saveJpeg(
-            renderButton(d.size, QString::fromUtf8(d.label), d.colours, ButtonState::Normal),
-            QStringLiteral("design/%1.jpg").arg(QLatin1String(d.name)));
 }
 
 } // namespace artwork

@@ -31,8 +31,8 @@ ButtonColours orangeButton();
 QImage renderButton(QSize size, const QString& label, const ButtonColours& colours,
                     ButtonState state);
 
-// image/buttonNN.jpg (the three pictures of every image button) and design/*.jpg (the
-// pictures the windows are built with).
+// The pictures of every picture button in the list (PictureNames.h): the one the window is
+// built with and the three it loads from disk.
 void writeButtons(const OutputFolder& out);
 
 } // namespace artwork

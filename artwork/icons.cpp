@@ -1,5 +1,6 @@
 #include "icons.h"
 
+#include "drawings.h"
 #include "outputfolder.h"
 #include "paint.h"
 #include "telephone.h"
@@ -311,34 +312,32 @@ void drawLoad(QPainter& p) {
     p.drawPath(arrow);
 }
 
-struct IconEntry {
-    const char* name;
+struct IconDrawing {
+    const PictureNames::ToolIcon* picture;
     void (*draw)(QPainter&);
 };
 
-const IconEntry Icons[] = {
-    {"add", drawAdd},       {"edit", drawEdit},   {"delete", drawDelete}, {"debtors", drawDebtors},
-    {"lookup", drawLookup}, {"chart", drawChart}, {"guide", drawGuide},   {"exit", drawExit},
-    {"open", drawOpen},     {"load", drawLoad},
+const IconDrawing Icons[] = {
+    {&PictureNames::kAddIcon, drawAdd},       {&PictureNames::kEditIcon, drawEdit},
+    {&PictureNames::kDeleteIcon, drawDelete}, {&PictureNames::kDebtorsIcon, drawDebtors},
+    {&PictureNames::kLookupIcon, drawLookup}, {&PictureNames::kChartIcon, drawChart},
+    {&PictureNames::kGuideIcon, drawGuide},   {&PictureNames::kExitIcon, drawExit},
+    {&PictureNames::kOpenIcon, drawOpen},     {&PictureNames::kLoadIcon, drawLoad},
 };
 
 } // namespace
 
-QImage renderIcon(const QString& name, int size) {
-    for (const IconEntry& icon : Icons) {
-        if (name != QLatin1String(icon.name))
-            continue;
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.scale(size / Grid, size / Grid);
-        icon.draw(p);
-        p.end();
-        return image;
-    }
-    return {};
+QImage renderIcon(const PictureNames::ToolIcon& icon, int size) {
+    const IconDrawing& drawing = drawingOf(Icons, &icon, icon.file);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(size / Grid, size / Grid);
+    drawing.draw(p);
+    p.end();
+    return image;
 }
 
 QImage renderApplicationIcon(int size) {
@@ -373,15 +372,13 @@ QImage renderApplicationIcon(int size) {
 }
 
 void writeIcons(const OutputFolder& out) {
-    for (const IconEntry& icon : Icons) {
-        const QString name = QLatin1String(icon.name);
-        out.savePng(renderIcon(name, 16), QStringLiteral("icons/%1.png").arg(name));
-        out.savePng(renderIcon(name, 32), QStringLiteral("icons/%1@2x.png").arg(name));
+    for (const PictureNames::ToolIcon* icon : PictureNames::kToolIcons) {
+        out.savePng(renderIcon(*icon, 16), QLatin1String(icon->file));
+        out.savePng(renderIcon(*icon, 32), QLatin1String(icon->file2x));
     }
-    out.savePng(renderApplicationIcon(64), QStringLiteral("icons/app.png"));
-    for (const int size : ApplicationIconSizes)
-        out.savePng(renderApplicationIcon(size),
-                    QStringLiteral("icons/hicolor/%1x%1/apps/telstation.png").arg(size));
+    out.savePng(renderApplicationIcon(64), QLatin1String(PictureNames::kAppIcon));
+    for (const PictureNames::ThemeIcon& icon : PictureNames::kThemeIcons)
+        out.savePng(renderApplicationIcon(icon.size), QLatin1String(icon.file));
 }
 
 } // namespace artwork

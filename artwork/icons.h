@@ -2,24 +2,21 @@
 // application icon.
 #pragma once
 
+#include "PictureNames.h"
+
 #include <QImage>
-#include <QString>
 
 namespace artwork {
 
 class OutputFolder;
 
-// The icon with the given file name (without ".png") at size x size pixels; an empty
-// picture for a name that is not one of the tool-bar icons.
-QImage renderIcon(const QString& name, int size);
+// A tool-bar icon of the list at size x size pixels.
+QImage renderIcon(const PictureNames::ToolIcon& icon, int size);
 
 QImage renderApplicationIcon(int size);
 
-// The sizes of the application icon in the desktop's icon theme.
-inline constexpr int ApplicationIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
-
-// icons/NAME.png, icons/NAME@2x.png for each tool-bar icon, icons/app.png for the windows, and
-// icons/hicolor/SIZExSIZE/apps/telstation.png for the desktop.
+// Each tool-bar icon at both its sizes, the application icon for the windows, and the
+// application icon at each size of the desktop's icon theme (PictureNames.h).
 void writeIcons(const OutputFolder& out);
 
 } // namespace artwork

@@ -408,7 +408,7 @@ void writeSplash(const OutputFolder& out) {
         if (number <= MovingFrames || still.isNull()) {
             still = animation.frame(number);
         }
-        out.saveBmp(still, QStringLiteral("Image1/%1.bmp").arg(number));
+        out.saveBmp(still, QLatin1String(PictureNames::kSplashFrames[number - 1]));
     }
 }
 

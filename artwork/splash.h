@@ -1,12 +1,15 @@
 // The splash animation: the program's title coming to life over an operator's telephone
-// and its lines. 156 frames at ten frames a second; the last ones hold still.
+// and its lines, at ten frames a second; the last frames hold still.
 #pragma once
+
+#include "PictureNames.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
 #include <QString>
+#include <iterator>
 #include <vector>
 
 class QPainter;
@@ -17,7 +20,7 @@ class OutputFolder;
 
 constexpr int SplashWidth = 574;
 constexpr int SplashHeight = 437;
-constexpr int SplashFrames = 156;
+constexpr int SplashFrames = std::size(PictureNames::kSplashFrames);
 // The final picture holds for this many frames, so it reads well before the main window opens.
 constexpr int SplashSteadyFrames = 20;
 
@@ -55,7 +58,7 @@ private:
     QRectF titleBounds_;
 };
 
-// Image1/1.bmp ... Image1/156.bmp.
+// Every frame, under its name in the list (PictureNames.h).
 void writeSplash(const OutputFolder& out);
 
 } // namespace artwork

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureNames.h"
+
 class PictureImage;
 
 // The image buttons' pictures: a normal, a hover and a pressed picture per button, loaded from
@@ -8,19 +10,16 @@ class PictureImage;
 // keeps the picture it has, without a message.
 namespace ButtonPictures {
 
-struct Set {
-    const char* normal;
-    const char* hover;
-    const char* pressed;
-};
+// A button's pictures, named in the list of pictures the artwork generator draws.
+using Set = PictureNames::PictureButton;
 
-inline constexpr Set kStart{"image/button28.jpg", "image/button29.jpg", "image/button2A.jpg"};
-inline constexpr Set kFind{"image/button13.jpg", "image/button12.jpg", "image/button11.jpg"};
-inline constexpr Set kLookup{"image/button22.jpg", "image/button23.jpg", "image/button24.jpg"};
-inline constexpr Set kChart{"image/button25.jpg", "image/button26.jpg", "image/button27.jpg"};
-inline constexpr Set kDebtors{"image/button1C.jpg", "image/button1D.jpg", "image/button1E.jpg"};
-inline constexpr Set kOk{"image/button2.jpg", "image/button3.jpg", "image/button4.jpg"};
-inline constexpr Set kSwitchOff{"image/button14.jpg", "image/button8.jpg", "image/button9.jpg"};
+inline constexpr const Set& kStart = PictureNames::kStartButton;
+inline constexpr const Set& kFind = PictureNames::kFindButton;
+inline constexpr const Set& kLookup = PictureNames::kLookupButton;
+inline constexpr const Set& kChart = PictureNames::kChartButton;
+inline constexpr const Set& kDebtors = PictureNames::kDebtorsButton;
+inline constexpr const Set& kOk = PictureNames::kOkButton;
+inline constexpr const Set& kSwitchOff = PictureNames::kSwitchOffButton;
 
 // Hover picture on a mouse move over the image, pressed picture on a press of any button,
 // normal picture on a release.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+// The pictures the image buttons show before any picture file is loaded, and the program's
+// icon; drawn by the artwork generator from the list of pictures and compiled into the program.
+namespace DesignPictures {
+
+QImage start();
+QImage find();
+QImage ok();
+QImage cancel();
+QImage lookup();
+QImage chart();
+QImage debtors();
+QImage switchOff();
+
+QIcon appIcon();
+
+} // namespace DesignPictures
