@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-scripts/build.sh
+# Warnings stop the test build (not a run's): the code is kept free of them.
+TELSTATION_WERROR=ON scripts/build.sh
 
 # The loaders' fuzz targets need clang (libFuzzer) and build apart, in build-fuzz/. They run
 # first so that the summary of the main tests stays the last thing printed.

@@ -25,7 +25,7 @@ inline constexpr long long kMaxRecords = INT_MAX - 2;
 class InputError : public AppError {
 public:
     enum Box { Fio, SummaVnes, SummaMtr };
-    InputError(const std::string& message, Box box) : AppError(message), box(box) {}
+    InputError(const std::string& message, Box field) : AppError(message), box(field) {}
     Box box;
 };
 
