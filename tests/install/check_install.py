@@ -49,20 +49,20 @@ def read_desktop_entry(path):
     return entry
 
 
-def button_pictures(source):
-    """Every button picture the program asks for, as the program names it."""
-    text = (source / "views" / "ButtonPictures.h").read_text(encoding="utf-8")
+def button_pictures(build):
+    """Every button picture the program asks for, as the build's list of pictures names it."""
+    text = (build / "artwork" / "include" / "PictureNames.h").read_text(encoding="utf-8")
     return sorted(set(re.findall(r'"(image/[^"]+\.jpg)"', text)))
 
 
-def check_tree(prefix, runfiles, source, app_id):
+def check_tree(prefix, runfiles, build, app_id):
     share = prefix / "share"
     program = prefix / "bin" / "telstation"
     check(program.is_file() and os.access(program, os.X_OK), "bin/telstation is not installed")
 
     data = share / "telstation"
-    wanted = button_pictures(source)
-    check(len(wanted) >= 3, "no button picture names found in views/ButtonPictures.h")
+    wanted = button_pictures(build)
+    check(len(wanted) >= 3, "no button picture names found in PictureNames.h")
     wanted += [f"Image1/{n}.bmp" for n in range(1, SPLASH_FRAMES + 1)] + ["help/h.rtf"]
     for name in wanted:
         installed = data / name
@@ -191,7 +191,7 @@ def main():
                                 capture_output=True, text=True)
         if not check(result.returncode == 0, f"cmake --install failed:\n{result.stderr}"):
             return 1
-        desktop, metainfo = check_tree(prefix, args.runfiles, args.source, args.app_id)
+        desktop, metainfo = check_tree(prefix, args.runfiles, args.build, args.app_id)
         exec_argv = check_entry_and_metainfo(prefix, desktop, metainfo, args.app_id)
         if exec_argv:
             check_starts(prefix, tmp, exec_argv)
