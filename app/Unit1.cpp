@@ -117,16 +117,16 @@ void TForm1::connectCommands() {
         void (TForm1::*action)();
     };
     const Command map[] = {
-        {{"N6", "N17", "N22", "ToolButton1"}, &TForm1::newSubscriber},
-        {{"N7", "N18", "N24", "ToolButton2"}, &TForm1::editSubscriber},
-        {{"N8", "N19", "ToolButton3"}, &TForm1::deleteSubscriber},
-        {{"N23"}, &TForm1::deleteAfterReload},
-        {{"N12", "N20", "ToolButton5"}, &TForm1::showDebtors},
-        {{"N11", "N21", "ToolButton6"}, &TForm1::showLookupPanel},
-        {{"ToolButton11"}, &TForm1::showChart},
-        {{"N3", "N14", "ToolButton8", "ToolButton9"}, &TForm1::load},
-        {{"N2", "N15"}, &TForm1::exportList},
-        {{"N4", "ToolButton10"}, &TForm1::exitProgram},
+        {{"N6", "N17", "N22", "ToolButton1"}, &TForm1::N6Click},
+        {{"N7", "N18", "N24", "ToolButton2"}, &TForm1::N7Click},
+        {{"N8", "N19", "ToolButton3"}, &TForm1::N8Click},
+        {{"N23"}, &TForm1::N23Click},
+        {{"N12", "N20", "ToolButton5"}, &TForm1::N12Click},
+        {{"N11", "N21", "ToolButton6"}, &TForm1::N11Click},
+        {{"ToolButton11"}, &TForm1::ToolButton11Click},
+        {{"N3", "N14", "ToolButton8", "ToolButton9"}, &TForm1::N3Click},
+        {{"N2", "N15"}, &TForm1::N2Click},
+        {{"N4", "ToolButton10"}, &TForm1::N4Click},
         {{"N27"}, &TForm1::N27Click},
         {{"N28"}, &TForm1::N28Click},
         {{"N10", "ToolButton7"}, &TForm1::N10Click},
@@ -139,9 +139,9 @@ void TForm1::connectCommands() {
         }
     }
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TForm1::Image1Click));
-    connect(ui_->Image3, &PictureImage::clicked, this, guard(this, &TForm1::showLookupPanel));
-    connect(ui_->Image4, &PictureImage::clicked, this, guard(this, &TForm1::showChart));
-    connect(ui_->Image5, &PictureImage::clicked, this, guard(this, &TForm1::showDebtors));
+    connect(ui_->Image3, &PictureImage::clicked, this, guard(this, &TForm1::N11Click));
+    connect(ui_->Image4, &PictureImage::clicked, this, guard(this, &TForm1::ToolButton11Click));
+    connect(ui_->Image5, &PictureImage::clicked, this, guard(this, &TForm1::N12Click));
 
     StringGrid* grid = ui_->StringGrid1;
     connect(grid, &StringGrid::cellSelecting, this, guard(this, &TForm1::StringGrid1SelectCell));
@@ -318,27 +318,27 @@ const CellTable& TForm1::mainGrid() const { return ui_->StringGrid1->cells(); }
 
 const std::vector<std::string>& TForm1::AktivSpisok() const { return store_.AktivSpisok; }
 
-// Command actions.
+// Command handlers.
 
-void TForm1::newSubscriber() {
+void TForm1::N6Click() {
     dialogs_.Editi->setWindowTitle(TEditi::kCaptionNew);
     showModalForm(dialogs_.Editi);
 }
 
-void TForm1::editSubscriber() {
+void TForm1::N7Click() {
     if (resyncIfStale())
         return;
     dialogs_.Editi->setWindowTitle(TEditi::kCaptionEdit);
     showModalForm(dialogs_.Editi);
 }
 
-void TForm1::deleteSubscriber() {
+void TForm1::N8Click() {
     if (resyncIfStale())
         return;
     reloadAfterDelete(DeleteSapis());
 }
 
-void TForm1::deleteAfterReload() {
+void TForm1::N23Click() {
     Sagruska(2);
     reloadAfterDelete(DeleteSapis());
 }
@@ -350,12 +350,12 @@ void TForm1::reloadAfterDelete(bool deleted) {
         Sagruska(2);
 }
 
-void TForm1::showDebtors() { showModalForm(dialogs_.Dolg); }
-void TForm1::showLookupPanel() { ui_->Panel2->show(); }
-void TForm1::showChart() { showForm(dialogs_.Grafic); }
-void TForm1::load() { Sagruska(1); }
-void TForm1::exportList() { SAve(1); }
-void TForm1::exitProgram() { close(); }
+void TForm1::N12Click() { showModalForm(dialogs_.Dolg); }
+void TForm1::N11Click() { ui_->Panel2->show(); }
+void TForm1::ToolButton11Click() { showForm(dialogs_.Grafic); }
+void TForm1::N3Click() { Sagruska(1); }
+void TForm1::N2Click() { SAve(1); }
+void TForm1::N4Click() { close(); }
 
 // Appearance.
 

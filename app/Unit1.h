@@ -87,17 +87,18 @@ public:
     // Opens the user guide help/h.rtf with the desktop's viewer.
     void N10Click();
 
-    // Command actions; each command source runs one of them.
-    void newSubscriber();
-    void editSubscriber();
-    void deleteSubscriber();
-    void deleteAfterReload();
-    void showDebtors();
-    void showLookupPanel();
-    void showChart();
-    void load();
-    void exportList();
-    void exitProgram();
+    // Command handlers, each named after the first source of its command; every source of a
+    // command runs the same handler (see connectCommands).
+    void N6Click();           // add a subscriber
+    void N7Click();           // edit the selected subscriber
+    void N8Click();           // delete the selected subscriber
+    void N23Click();          // reload, then delete the selected subscriber
+    void N12Click();          // the debtors
+    void N11Click();          // the lookup panel
+    void ToolButton11Click(); // the chart
+    void N3Click();           // load a file picked in the open dialog
+    void N2Click();           // export to a file picked in the save dialog
+    void N4Click();           // exit
 
     StringGrid* grid() const;
     QMenu* PopupMenu1() const { return popupMenu1_; }

@@ -92,7 +92,7 @@ void ButtonsTest::panelsAndDialogsRestoreTheirButtons() {
     QCOMPARE(file(button("Image1")), QStringLiteral("image/button28.jpg"));
     f.w->Form1->Image1Click();
 
-    f.w->Form1->showLookupPanel();
+    f.w->Form1->N11Click();
     hover(button("Image2"), QPoint(5, 5));
     QCOMPARE(file(button("Image2")), QStringLiteral("image/button12.jpg"));
     hover(f.control("Panel2"), QPoint(300, 140));
@@ -110,7 +110,7 @@ void ButtonsTest::panelsAndDialogsRestoreTheirButtons() {
         seen << file(switchOff) << file(close);
         f.w->Dolg->close();
     });
-    f.w->Form1->showDebtors();
+    f.w->Form1->N12Click();
     QCOMPARE(seen, (QStringList{
                        QStringLiteral("image/button8.jpg"), QStringLiteral("image/button3.jpg"),
                        QStringLiteral("image/button14.jpg"), QStringLiteral("image/button2.jpg")}));
@@ -129,7 +129,7 @@ void ButtonsTest::theOkButtonIsNormalAtTheNextOpening() {
             hover(ok, QPoint(5, 5));
             QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(5, 5));
         });
-        f.w->Form1->newSubscriber();
+        f.w->Form1->N6Click();
     }
     QCOMPARE(seen, (QStringList{QStringLiteral("image/button3.jpg"),
                                 QStringLiteral("image/button2.jpg")}));

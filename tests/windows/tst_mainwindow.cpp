@@ -252,7 +252,7 @@ void MainWindowTest::closingEndsTheProgramWithChartOpen() {
     QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
     f.w->Zastavka->show();
     QTest::mouseClick(splashImage(), Qt::LeftButton);
-    f.w->Form1->showChart();
+    f.w->Form1->ToolButton11Click();
     QVERIFY(f.w->Grafic->isVisible());
     f.control<QAction>("N4")->trigger();
     QCOMPARE(ended.count(), 1);

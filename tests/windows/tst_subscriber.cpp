@@ -64,7 +64,7 @@ class SubscriberTest : public QObject {
 
     void add(const Entry& e) {
         ModalAnswer answer(dialog(), [&] { fillAndConfirm(e); });
-        f.w->Form1->newSubscriber();
+        f.w->Form1->N6Click();
     }
 
     void selectRow(int row) {
@@ -177,7 +177,7 @@ void SubscriberTest::amountsLoadBackAsNumbers() {
         seen = shown();
         dialog()->reject();
     });
-    f.w->Form1->editSubscriber();
+    f.w->Form1->N7Click();
     QCOMPARE(seen.fio, QStringLiteral("Сидоров"));
     QCOMPARE(seen.phone, QStringLiteral("89001112233"));
     QCOMPARE(seen.paid, QStringLiteral("-15"));
@@ -197,7 +197,7 @@ void SubscriberTest::editingOverwritesOnlyThatRecord() {
         child<SpinEdit>(dialog(), "SpinEdit3")->setText(QStringLiteral("999"));
         QTest::mouseClick(okButton(), Qt::LeftButton);
     });
-    f.w->Form1->editSubscriber();
+    f.w->Form1->N7Click();
     const std::string after = readFile("abonent");
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.substr(0, 152), before.substr(0, 152));
@@ -214,7 +214,7 @@ void SubscriberTest::addModeAfterAnEditShowsEmptyFields() {
     f.showMain();
     {
         ModalAnswer answer(dialog(), [this] { dialog()->reject(); });
-        f.w->Form1->editSubscriber();
+        f.w->Form1->N7Click();
     }
     QCOMPARE(nameBox()->text(), QStringLiteral("Абонент"));
     Shown seen;
@@ -222,7 +222,7 @@ void SubscriberTest::addModeAfterAnEditShowsEmptyFields() {
         seen = shown();
         dialog()->close();
     });
-    f.w->Form1->newSubscriber();
+    f.w->Form1->N6Click();
     QCOMPARE(seen.title, QStringLiteral("Новый абонент"));
     QCOMPARE(seen.fio, QString());
     QCOMPARE(seen.phone, QString(11, QChar(u' ')));
@@ -239,7 +239,7 @@ void SubscriberTest::closingWithoutOkWritesNothing() {
         nameBox()->setText(QStringLiteral("Не сохранять"));
         dialog()->close();
     });
-    f.w->Form1->newSubscriber();
+    f.w->Form1->N6Click();
     QCOMPARE(readFile("abonent"), before);
     QCOMPARE(f.w->Form1->grid()->RowCount(), 3);
 }
@@ -261,7 +261,7 @@ void SubscriberTest::editOfAFailedReadWritesNothing() {
         stayedOpen = dialog()->isVisible();
         dialog()->close();
     });
-    f.w->Form1->editSubscriber();
+    f.w->Form1->N7Click();
     // The failed read was reported; the dialog opened all the same.
     QCOMPARE(whenOpened, QStringList{QStringLiteral("'' is not a valid integer value")});
     QCOMPARE(afterOk.size(), 2);
@@ -283,7 +283,7 @@ void SubscriberTest::editWithoutDataFileWritesNothing() {
         afterOk = f.messages;
         dialog()->close();
     });
-    f.w->Form1->editSubscriber();
+    f.w->Form1->N7Click();
     QCOMPARE(whenOpened, QStringList{QStringLiteral("File not found")});
     QVERIFY(!afterOk.isEmpty());
     QCOMPARE(afterOk.last(),
@@ -301,7 +301,7 @@ void SubscriberTest::aPhoneTheBoxCannotShowIsKept() {
         nameBox()->setText(QStringLiteral("Новый"));
         QTest::mouseClick(okButton(), Qt::LeftButton);
     });
-    f.w->Form1->editSubscriber();
+    f.w->Form1->N7Click();
     const std::string after = readFile("abonent");
     QCOMPARE(after.size(), std::size_t(76));
     const auto* rec = reinterpret_cast<const TAbonent*>(after.data());
@@ -352,18 +352,18 @@ void SubscriberTest::cancelledDeleteKeepsEverything() {
         ModalAnswer answer(f.w->Podwerd, [this] {
             QTest::mouseClick(child<PictureImage>(f.w->Podwerd, "Image1"), Qt::LeftButton);
         });
-        f.w->Form1->deleteSubscriber();
+        f.w->Form1->N8Click();
     }
     QCOMPARE(readFile("abonent"), before);
     // An OK given in an earlier showing does not count: the window closed another way keeps.
     {
         ModalAnswer answer(f.w->Podwerd,
                            [this] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
-        f.w->Form1->deleteSubscriber();
+        f.w->Form1->N8Click();
     }
     QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
     ModalAnswer answer(f.w->Podwerd, [this] { f.w->Podwerd->reject(); });
-    f.w->Form1->deleteSubscriber();
+    f.w->Form1->N8Click();
     QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
 }
 
@@ -377,7 +377,7 @@ void SubscriberTest::deleteOfTheHeadingRowShowsNoWindow() {
     const std::string before = fileOf(numberedRecords(3));
     writeFile("abonent", before);
     NoModal noWindow;
-    f.w->Form1->deleteSubscriber();
+    f.w->Form1->N8Click();
     QCOMPARE(readFile("abonent"), before);
     QVERIFY(f.messages.isEmpty());
 }
@@ -485,7 +485,7 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused() {
         boxFocused = focus && (focus == box || box->isAncestorOf(focus));
         dialog()->reject();
     });
-    f.w->Form1->newSubscriber();
+    f.w->Form1->N6Click();
     QVERIFY(answer.answered());
     QVERIFY(boxFocused);
     QCOMPARE(typed.paid, paid);

@@ -45,7 +45,7 @@ class ViewsTest : public QObject {
             inside();
             QTest::mouseClick(child<PictureImage>(f.w->Dolg, "Image2"), Qt::LeftButton);
         });
-        f.w->Form1->showDebtors();
+        f.w->Form1->N12Click();
     }
 
     QStringList debtorRows() {
@@ -114,7 +114,7 @@ void ViewsTest::lookupShowsTheLastMatchAndItsRow() {
 void ViewsTest::aMissKeepsTheEarlierResult() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
-    f.w->Form1->showLookupPanel();
+    f.w->Form1->N11Click();
     lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
     QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("100"));
     for (const QString& miss : {QStringLiteral("8000000000"), QStringLiteral("80000000001 "),
@@ -132,11 +132,11 @@ void ViewsTest::aMissKeepsTheEarlierResult() {
 void ViewsTest::theCloseButtonResetsThePanel() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     f.showMain();
-    f.w->Form1->showLookupPanel();
+    f.w->Form1->N11Click();
     lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
     QTest::mouseClick(f.control<QPushButton>("Button5"), Qt::LeftButton);
     QVERIFY(!lookupPanel()->isVisible());
-    f.w->Form1->showLookupPanel();
+    f.w->Form1->N11Click();
     QCOMPARE(box("Edit1")->text(), QStringLiteral("Введите номер"));
     for (const char* name : {"Edit2", "MaskEdit3", "MaskEdit2", "Edit5"})
         QCOMPARE(box(name)->text(), QString());
@@ -146,7 +146,7 @@ void ViewsTest::theCloseButtonResetsThePanel() {
 void ViewsTest::clickingTheNumberBoxEmptiesIt() {
     writeFile("abonent", "");
     f.showMain();
-    f.w->Form1->showLookupPanel();
+    f.w->Form1->N11Click();
     box("Edit1")->setText(QStringLiteral("8916"));
     QTest::mouseClick(box("Edit1"), Qt::LeftButton);
     QCOMPARE(box("Edit1")->text(), QString());
@@ -178,7 +178,7 @@ void ViewsTest::phoneBoxTakesOnlyGridValues() {
 
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
-    f.w->Form1->showLookupPanel();
+    f.w->Form1->N11Click();
     f.w->Form1->grid()->selectCell(0, 2);
     box("Edit1")->setText(QStringLiteral("keep"));
     dropOnPhoneBox(QStringLiteral("TPanel"));
@@ -342,7 +342,7 @@ void ViewsTest::chartCountsServiceOnAndOff() {
     writeFile("abonent", fileOf(records));
     f.showMain();
     for (int showing = 0; showing < 2; ++showing) {
-        f.w->Form1->showChart();
+        f.w->Form1->ToolButton11Click();
         Pie3D* chart = child<Pie3D>(f.w->Grafic, "Chart1");
         QCOMPARE(chart->count(), 2);
         QCOMPARE(chart->slice(0).label, QStringLiteral("Вкл. абоненты"));
@@ -358,14 +358,14 @@ void ViewsTest::chartCountsServiceOnAndOff() {
 void ViewsTest::chartIsRecountedOnlyWhenShownAgain() {
     writeFile("abonent", fileOf({debtor("11", "10", "5"), debtor("22", "1", "5")}));
     f.showMain();
-    f.w->Form1->showChart();
+    f.w->Form1->ToolButton11Click();
     Pie3D* chart = child<Pie3D>(f.w->Grafic, "Chart1");
     QCOMPARE(chart->slice(0).value, 2.0);
     withDebtors([&] { QTest::mouseClick(switchOffButton(), Qt::LeftButton); });
-    f.w->Form1->showChart(); // already open: only raised
+    f.w->Form1->ToolButton11Click(); // already open: only raised
     QCOMPARE(chart->slice(0).value, 2.0);
     f.w->Grafic->close();
-    f.w->Form1->showChart();
+    f.w->Form1->ToolButton11Click();
     QCOMPARE(chart->slice(0).value, 1.0);
     QCOMPARE(chart->slice(1).value, 1.0);
     QCOMPARE(f.w->Grafic->windowTitle(), QStringLiteral("График"));
