@@ -3,6 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+# The sources keep the project's format (.clang-format); a file out of it fails the run.
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+    echo "Some files are not formatted: run clang-format -i on them."
+    exit 1
+fi
 # Warnings stop the test build (not a run's): the code is kept free of them.
 TELSTATION_WERROR=ON scripts/build.sh
 

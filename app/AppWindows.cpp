@@ -1,7 +1,7 @@
 #include "AppWindows.h"
 
-#include "FormShow.h"
 #include "Fonts.h"
+#include "FormShow.h"
 #include "Unit1.h"
 #include "UnitDolg.h"
 #include "UnitEdit.h"

@@ -34,7 +34,8 @@ QString enter(const QStringList& arguments) {
     if (folder.isEmpty())
         return QStringLiteral("Не удалось определить папку данных программы");
     if (!QDir().mkpath(folder) || !QDir::setCurrent(folder))
-        return QStringLiteral("Не удалось создать папку данных %1").arg(QDir::toNativeSeparators(folder));
+        return QStringLiteral("Не удалось создать папку данных %1")
+            .arg(QDir::toNativeSeparators(folder));
     return {};
 }
 

@@ -22,17 +22,16 @@ bool DataFolderLock::take() {
     qint64 pid = 0;
     QString host;
     QString app;
-    return lock_.getLockInfo(&pid, &host, &app) && host == QSysInfo::machineHostName() &&
-           pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return lock_.getLockInfo(&pid, &host, &app) && host == QSysInfo::machineHostName() && pid > 0 &&
+           ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 QString DataFolderLock::refusal() const {
     qint64 pid = 0;
     QString host;
     QString app;
-    const QString who = lock_.getLockInfo(&pid, &host, &app)
-                            ? QStringLiteral(" (процесс %1)").arg(pid)
-                            : QString();
+    const QString who =
+        lock_.getLockInfo(&pid, &host, &app) ? QStringLiteral(" (процесс %1)").arg(pid) : QString();
     return QStringLiteral("Программа уже работает с данными этой папки%1. Перейдите в её окно: "
                           "второй экземпляр закрывается, ничего не изменив.")
         .arg(who);

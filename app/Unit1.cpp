@@ -5,8 +5,8 @@
 #include "ButtonPictures.h"
 #include "DesignPictures.h"
 #include "FileDialogs.h"
-#include "FormShow.h"
 #include "Fonts.h"
+#include "FormShow.h"
 #include "Guard.h"
 #include "LookupPanel.h"
 #include "MessageBox.h"
@@ -80,7 +80,9 @@ void TForm1::attach(const Dialogs& dialogs) {
         std::vector<QWidget*>{ui_->Panel3, ui_->Panel4, ui_->Panel5}, ui_->Panel1);
 }
 
-StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
+StringGrid* TForm1::grid() const {
+    return ui_->StringGrid1;
+}
 
 void TForm1::buildPopupMenus() {
     auto menu = [this](QMenu* parent, const char* name, const QString& title) {
@@ -116,21 +118,20 @@ void TForm1::connectCommands() {
         std::vector<const char*> sources;
         void (TForm1::*action)();
     };
-    const Command map[] = {
-        {{"N6", "N17", "N22", "ToolButton1"}, &TForm1::N6Click},
-        {{"N7", "N18", "N24", "ToolButton2"}, &TForm1::N7Click},
-        {{"N8", "N19", "ToolButton3"}, &TForm1::N8Click},
-        {{"N23"}, &TForm1::N23Click},
-        {{"N12", "N20", "ToolButton5"}, &TForm1::N12Click},
-        {{"N11", "N21", "ToolButton6"}, &TForm1::N11Click},
-        {{"ToolButton11"}, &TForm1::ToolButton11Click},
-        {{"N3", "N14", "ToolButton8", "ToolButton9"}, &TForm1::N3Click},
-        {{"N2", "N15"}, &TForm1::N2Click},
-        {{"N4", "ToolButton10"}, &TForm1::N4Click},
-        {{"N27"}, &TForm1::N27Click},
-        {{"N28"}, &TForm1::N28Click},
-        {{"N10", "ToolButton7"}, &TForm1::N10Click},
-        {{"N25"}, &TForm1::N25Click}};
+    const Command map[] = {{{"N6", "N17", "N22", "ToolButton1"}, &TForm1::N6Click},
+                           {{"N7", "N18", "N24", "ToolButton2"}, &TForm1::N7Click},
+                           {{"N8", "N19", "ToolButton3"}, &TForm1::N8Click},
+                           {{"N23"}, &TForm1::N23Click},
+                           {{"N12", "N20", "ToolButton5"}, &TForm1::N12Click},
+                           {{"N11", "N21", "ToolButton6"}, &TForm1::N11Click},
+                           {{"ToolButton11"}, &TForm1::ToolButton11Click},
+                           {{"N3", "N14", "ToolButton8", "ToolButton9"}, &TForm1::N3Click},
+                           {{"N2", "N15"}, &TForm1::N2Click},
+                           {{"N4", "ToolButton10"}, &TForm1::N4Click},
+                           {{"N27"}, &TForm1::N27Click},
+                           {{"N28"}, &TForm1::N28Click},
+                           {{"N10", "ToolButton7"}, &TForm1::N10Click},
+                           {{"N25"}, &TForm1::N25Click}};
     for (const auto& [sources, action] : map) {
         for (const char* name : sources) {
             QAction* a = findChild<QAction*>(QString::fromLatin1(name));
@@ -160,7 +161,9 @@ void TForm1::connectCommands() {
     connect(ui_->ClientArea, &FreeArea::resized, this, &TForm1::alignCover);
 }
 
-void TForm1::Show() { showForm(this); }
+void TForm1::Show() {
+    showForm(this);
+}
 
 void TForm1::FormShow() {
     StringGrid& grid = *ui_->StringGrid1;
@@ -229,7 +232,9 @@ void TForm1::FormMouseMove() {
     ButtonPictures::restore(ui_->Image5, ButtonPictures::kDebtors);
 }
 
-void TForm1::Panel1MouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPictures::kStart); }
+void TForm1::Panel1MouseMove() {
+    ButtonPictures::restore(ui_->Image1, ButtonPictures::kStart);
+}
 
 void TForm1::FormDragDrop(QWidget* source, const QPoint& pos) {
     // The panel's top-left corner lands on the drop point.
@@ -249,7 +254,9 @@ void TForm1::StringGrid1DblClick() {
     ui_->StringGrid1->setDragMode(StringGrid::DragMode::Automatic);
 }
 
-void TForm1::N25Click() { ui_->Panel2->lookUp(ui_->StringGrid1->Cells(SelCol, SelRow)); }
+void TForm1::N25Click() {
+    ui_->Panel2->lookUp(ui_->StringGrid1->Cells(SelCol, SelRow));
+}
 
 // Store operations: the rows go to the grid, the fields come from the subscriber dialog.
 
@@ -266,7 +273,9 @@ void TForm1::Sagruska(int mode) {
             this, QStringLiteral("Файла данных не существует добавьте первого абонента"));
 }
 
-void TForm1::Raschet() { store_.Raschet(ui_->StringGrid1->cells()); }
+void TForm1::Raschet() {
+    store_.Raschet(ui_->StringGrid1->cells());
+}
 
 int TForm1::Podchet(std::string_view aktivnost) {
     return store_.Podchet(aktivnost, ui_->StringGrid1->cells());
@@ -282,9 +291,13 @@ void TForm1::SAve(int mode) {
         store_.exportTable(path.toStdString());
 }
 
-void TForm1::PoiskSapis(long long position) { store_.PoiskSapis(position, *dialogs_.Editi); }
+void TForm1::PoiskSapis(long long position) {
+    store_.PoiskSapis(position, *dialogs_.Editi);
+}
 
-void TForm1::writeBackSwitchedOff() { store_.writeBackSwitchedOff(); }
+void TForm1::writeBackSwitchedOff() {
+    store_.writeBackSwitchedOff();
+}
 
 bool TForm1::DeleteSapis() {
     bool deleted = false;
@@ -314,9 +327,13 @@ bool TForm1::resyncIfStale() {
     return true;
 }
 
-const CellTable& TForm1::mainGrid() const { return ui_->StringGrid1->cells(); }
+const CellTable& TForm1::mainGrid() const {
+    return ui_->StringGrid1->cells();
+}
 
-const std::vector<std::string>& TForm1::AktivSpisok() const { return store_.AktivSpisok; }
+const std::vector<std::string>& TForm1::AktivSpisok() const {
+    return store_.AktivSpisok;
+}
 
 // Command handlers.
 
@@ -350,12 +367,24 @@ void TForm1::reloadAfterDelete(bool deleted) {
         Sagruska(2);
 }
 
-void TForm1::N12Click() { showModalForm(dialogs_.Dolg); }
-void TForm1::N11Click() { ui_->Panel2->show(); }
-void TForm1::ToolButton11Click() { showForm(dialogs_.Grafic); }
-void TForm1::N3Click() { Sagruska(1); }
-void TForm1::N2Click() { SAve(1); }
-void TForm1::N4Click() { close(); }
+void TForm1::N12Click() {
+    showModalForm(dialogs_.Dolg);
+}
+void TForm1::N11Click() {
+    ui_->Panel2->show();
+}
+void TForm1::ToolButton11Click() {
+    showForm(dialogs_.Grafic);
+}
+void TForm1::N3Click() {
+    Sagruska(1);
+}
+void TForm1::N2Click() {
+    SAve(1);
+}
+void TForm1::N4Click() {
+    close();
+}
 
 // Appearance.
 

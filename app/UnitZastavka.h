@@ -19,7 +19,6 @@ public:
     explicit TZastavka(QWidget* parent = nullptr);
     ~TZastavka() override;
 
-
     // Number of the frame last asked for.
     int Kadr = 0;
     QTimer Timer1;
@@ -27,7 +26,6 @@ public:
     void FormShow();
     void Timer1Timer();
     void Image1Click();
-
 
 signals:
     // The animation is over, or was clicked away: the main window is to be shown.

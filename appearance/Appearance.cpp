@@ -5,8 +5,7 @@
 
 #include <QWidget>
 
-Appearance::Appearance(std::vector<QWidget*> surfaces, std::vector<QWidget*> panels,
-                       QWidget* cover)
+Appearance::Appearance(std::vector<QWidget*> surfaces, std::vector<QWidget*> panels, QWidget* cover)
     : surfaces_(std::move(surfaces)), panels_(std::move(panels)), cover_(cover) {}
 
 void Appearance::setColor(std::int32_t color) {
@@ -29,9 +28,8 @@ void Appearance::restore(const TNastroiki& n) {
         WindowLook::setFontColor(w, n.CvetShrifta);
         WindowLook::setFontStyle(w, n.StilShrifta);
     }
-    const std::int32_t places[][2] = {{n.Panel3Left, n.Panel3Top},
-                                      {n.Panel4Left, n.Panel4Top},
-                                      {n.Panel5Left, n.Panel5Top}};
+    const std::int32_t places[][2] = {
+        {n.Panel3Left, n.Panel3Top}, {n.Panel4Left, n.Panel4Top}, {n.Panel5Left, n.Panel5Top}};
     for (std::size_t i = 0; i < panels_.size() && i < 3; ++i)
         panels_[i]->move(places[i][0], places[i][1]);
 }

@@ -4,7 +4,6 @@
 #include "DataFolderFiles.h"
 #include "TNastroiki.h"
 
-
 // The settings file: one TNastroiki record, rewritten whenever the main window closes and read
 // when it is first shown. The record in memory is the buffer of both: bytes a save does not
 // write keep what the last read left there.

@@ -1,7 +1,7 @@
 #include "Channel.h"
 
-#include "Errors.h"
 #include "DurableFile.h"
+#include "Errors.h"
 #include "FileSystem.h"
 
 #include <algorithm>
@@ -32,7 +32,9 @@ void Channel::bind(std::string name) {
     pos_ = 0;
 }
 
-void Channel::failOpen(int err) const { throw openFailure(name_, err); }
+void Channel::failOpen(int err) const {
+    throw openFailure(name_, err);
+}
 
 void Channel::openWith(int flags) {
     if (fd_ >= 0) {
@@ -49,9 +51,13 @@ void Channel::openWith(int flags) {
     pos_ = 0;
 }
 
-void Channel::reset(bool readOnly) { openWith(readOnly ? O_RDONLY : O_RDWR); }
+void Channel::reset(bool readOnly) {
+    openWith(readOnly ? O_RDONLY : O_RDWR);
+}
 
-void Channel::rewrite() { openWith(O_RDWR | O_CREAT | O_TRUNC); }
+void Channel::rewrite() {
+    openWith(O_RDWR | O_CREAT | O_TRUNC);
+}
 
 void Channel::requireOpen(int codeWhenClosed) const {
     if (fd_ < 0)
@@ -62,17 +68,15 @@ void Channel::read(void* record) {
     requireOpen(ioc::FileNotOpen);
     if (pos_ < 0)
         throw InOutError(ioc::ReadBeyondEof);
-    const bool inBuffer =
-        pos_ >= bufFirst_ &&
-        static_cast<std::size_t>(pos_ - bufFirst_ + 1) * recordSize_ <= bufLen_;
+    const bool inBuffer = pos_ >= bufFirst_ &&
+                          static_cast<std::size_t>(pos_ - bufFirst_ + 1) * recordSize_ <= bufLen_;
     if (!inBuffer) {
         const std::size_t want =
             std::max<std::size_t>(1, kReadAheadBytes / recordSize_) * recordSize_;
         buf_.resize(want);
         bufLen_ = 0;
-        const ssize_t got = fileSystem().pread(fd_, buf_.data(), want,
-                                               static_cast<off_t>(pos_) *
-                                                   static_cast<off_t>(recordSize_));
+        const ssize_t got = fileSystem().pread(
+            fd_, buf_.data(), want, static_cast<off_t>(pos_) * static_cast<off_t>(recordSize_));
         if (got < 0)
             throw InOutError(ioCodeFromErrno(errno));
         bufFirst_ = pos_;

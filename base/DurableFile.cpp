@@ -18,8 +18,7 @@ namespace {
 constexpr std::array<char, 8> kMagic = {'T', 'S', 'J', 'R', 'N', 'L', '0', '1'};
 constexpr std::size_t kHeaderSize = 8 + 4 * 8;
 
-std::uint64_t checksum(const char* p, std::size_t n,
-                       std::uint64_t h = 14695981039346656037ull) {
+std::uint64_t checksum(const char* p, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
     for (std::size_t i = 0; i < n; ++i) {
         h ^= static_cast<unsigned char>(p[i]);
         h *= 1099511628211ull;
@@ -74,7 +73,9 @@ bool parseJournal(const std::string& image, JournalEntry& entry) {
     return true;
 }
 
-[[noreturn]] void fail(int err) { throw InOutError(ioCodeFromErrno(err)); }
+[[noreturn]] void fail(int err) {
+    throw InOutError(ioCodeFromErrno(err));
+}
 
 // A descriptor closed on the way out without a check: for paths where the outcome is already
 // decided (read only, or everything that mattered was forced to the disk).
@@ -126,8 +127,8 @@ std::string readAll(int fd, long long offset, std::size_t n) {
     std::string out(n, '\0');
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t got = fileSystem().pread(fd, out.data() + done, n - done,
-                                               static_cast<off_t>(offset + done));
+        const ssize_t got =
+            fileSystem().pread(fd, out.data() + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0)
             fail(errno);
         if (got == 0)
@@ -198,7 +199,9 @@ void replaceFile(const std::string& path, const std::string& tempPath, std::stri
     syncFolder(path);
 }
 
-std::string journalPathOf(const std::string& path) { return path + "-journal"; }
+std::string journalPathOf(const std::string& path) {
+    return path + "-journal";
+}
 
 bool recoverInterruptedWrite(const std::string& path) {
     const std::string journal = journalPathOf(path);

@@ -41,7 +41,7 @@ constexpr int ReadBeyondEof = 100;
 constexpr int DiskFull = 101;
 constexpr int FileNotOpen = 103;
 constexpr int NegativeSeek = 131; // a write before the first record
-constexpr int IoDevice = 1117; // a device-level read or write error (EIO)
+constexpr int IoDevice = 1117;    // a device-level read or write error (EIO)
 } // namespace ioc
 
 // Maps an errno value from a failed open, read, write, flush, erase or rename to a code.

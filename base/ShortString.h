@@ -9,8 +9,7 @@
 // A length-prefixed string of at most N single-byte characters, laid out as in the data
 // files: one length byte, then N character bytes. Bytes past the length are not part of the
 // value; assigning a shorter text leaves them as they were.
-template <std::size_t N>
-struct ShortString {
+template <std::size_t N> struct ShortString {
     static_assert(N > 0 && N < 256);
     static constexpr std::size_t kMax = N;
 

@@ -42,8 +42,8 @@ void makeDataFile(int n) {
         field(bytes, std::to_string(i % 613), 10);
         field(bytes, i % 4 ? "\xC2\xEA\xEB" : "\xC2\xFB\xEA\xEB", 10);
     }
-    std::ofstream(kDataFileName, std::ios::binary).write(bytes.data(),
-                                                          static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(kDataFileName, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     made = n;
 }
 

@@ -35,7 +35,9 @@ constexpr int kRounds = 5;
 
 fs::path workFolder;
 
-fs::path folderFor(int records) { return workFolder / std::to_string(records); }
+fs::path folderFor(int records) {
+    return workFolder / std::to_string(records);
+}
 
 std::string fileSystemName(const fs::path& folder) {
     struct statfs info {};
@@ -44,15 +46,33 @@ std::string fileSystemName(const fs::path& folder) {
     const auto type = static_cast<unsigned long>(info.f_type);
     const char* name = "other";
     switch (type) {
-    case 0xEF53: name = "ext2/ext3/ext4"; break;
-    case 0x58465342: name = "xfs"; break;
-    case 0x9123683E: name = "btrfs"; break;
-    case 0x2FC12FC1: name = "zfs"; break;
-    case 0x794C7630: name = "overlayfs"; break;
-    case 0x65735546: name = "fuse"; break;
-    case 0x6969: name = "nfs"; break;
-    case 0x01021994: name = "tmpfs (fsync costs nothing here)"; break;
-    case 0x858458F6: name = "ramfs (fsync costs nothing here)"; break;
+    case 0xEF53:
+        name = "ext2/ext3/ext4";
+        break;
+    case 0x58465342:
+        name = "xfs";
+        break;
+    case 0x9123683E:
+        name = "btrfs";
+        break;
+    case 0x2FC12FC1:
+        name = "zfs";
+        break;
+    case 0x794C7630:
+        name = "overlayfs";
+        break;
+    case 0x65735546:
+        name = "fuse";
+        break;
+    case 0x6969:
+        name = "nfs";
+        break;
+    case 0x01021994:
+        name = "tmpfs (fsync costs nothing here)";
+        break;
+    case 0x858458F6:
+        name = "ramfs (fsync costs nothing here)";
+        break;
     }
     char hex[32];
     std::snprintf(hex, sizeof hex, "0x%lx", type);
@@ -102,7 +122,9 @@ void makeDataFiles() {
     fs::current_path(workFolder);
 }
 
-std::string someRecord() { return bytesOf(numberedRecords(1).front()); }
+std::string someRecord() {
+    return bytesOf(numberedRecords(1).front());
+}
 
 // Microseconds of every timed iteration of one change at one size, over all rounds, and of the
 // bare fsync timed just before each of them.
@@ -180,7 +202,8 @@ void add(benchmark::State& state, int n, Samples& into) {
     // The first add past a load grows the table once; later ones find the room there.
     s.store.Addsapis(fields);
     restore();
-    timeChanges(state, into, [&] { s.store.Addsapis(fields); }, restore);
+    timeChanges(
+        state, into, [&] { s.store.Addsapis(fields); }, restore);
 }
 
 void edit(benchmark::State& state, int n, Samples& into) {
@@ -257,8 +280,12 @@ void floorOf(benchmark::State& state, bool append, Samples& into) {
         });
 }
 
-void fsyncFloor(benchmark::State& state, int, Samples& into) { floorOf(state, false, into); }
-void appendFloor(benchmark::State& state, int, Samples& into) { floorOf(state, true, into); }
+void fsyncFloor(benchmark::State& state, int, Samples& into) {
+    floorOf(state, false, into);
+}
+void appendFloor(benchmark::State& state, int, Samples& into) {
+    floorOf(state, true, into);
+}
 
 using Bench = void (*)(benchmark::State&, int, Samples&);
 

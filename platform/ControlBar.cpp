@@ -1,7 +1,7 @@
 #include "ControlBar.h"
 
-#include <QPainter>
 #include "ToolBar.h"
+#include <QPainter>
 
 ControlBar::ControlBar(QWidget* parent) : QFrame(parent) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);

@@ -20,8 +20,8 @@ QImage loadPictureFile(const QString& path) {
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
-        throw AppError(toCp(QStringLiteral("Не удалось загрузить рисунок %1: %2")
-                                .arg(path, reader.errorString())));
+        throw AppError(toCp(
+            QStringLiteral("Не удалось загрузить рисунок %1: %2").arg(path, reader.errorString())));
     return image;
 }
 

@@ -12,15 +12,21 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setValue(0);
 }
 
-QString SpinEdit::text() const { return lineEdit()->text(); }
+QString SpinEdit::text() const {
+    return lineEdit()->text();
+}
 
-void SpinEdit::setText(const QString& text) { lineEdit()->setText(text); }
+void SpinEdit::setText(const QString& text) {
+    lineEdit()->setText(text);
+}
 
 std::int32_t SpinEdit::value() const {
     return tryStrToInt(toCp(text())).value_or(0);
 }
 
-void SpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
+void SpinEdit::setValue(std::int32_t value) {
+    lineEdit()->setText(QString::number(value));
+}
 
 void SpinEdit::stepBy(int steps) {
     const std::int64_t next = static_cast<std::int64_t>(value()) + steps;
@@ -34,8 +40,8 @@ QValidator::State SpinEdit::validate(QString& input, int&) const {
     // Digits, signs and the decimal comma may be typed; whether the text is an integer is
     // decided when it is used.
     for (const QChar c : input) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') &&
-            c != QLatin1Char('+') && c != QLatin1Char(','))
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('+') &&
+            c != QLatin1Char(','))
             return QValidator::Invalid;
     }
     return QValidator::Acceptable;

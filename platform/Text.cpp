@@ -8,7 +8,6 @@ QString fromCp(std::string_view bytes) {
 }
 
 std::string toCp(const QString& text) {
-    return cp1251::encode(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                            static_cast<std::size_t>(text.size())));
+    return cp1251::encode(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                              static_cast<std::size_t>(text.size())));
 }

@@ -2,7 +2,9 @@
 
 namespace VclColor {
 
-bool isSystem(std::int32_t value) { return (static_cast<std::uint32_t>(value) & 0x80000000u) != 0; }
+bool isSystem(std::int32_t value) {
+    return (static_cast<std::uint32_t>(value) & 0x80000000u) != 0;
+}
 
 QColor toQColor(std::int32_t value, const QPalette& pal) {
     const auto v = static_cast<std::uint32_t>(value);
@@ -10,7 +12,7 @@ QColor toQColor(std::int32_t value, const QPalette& pal) {
         return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
                       static_cast<int>((v >> 16) & 0xFF));
     switch (v & 0xFF) {
-    case 4: // menu
+    case 4:  // menu
     case 15: // button face
     case 22: // 3D light
         return pal.color(QPalette::Button);

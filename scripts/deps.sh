@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libjpeg-dev
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
-    python3 desktop-file-utils appstream
+    python3 desktop-file-utils appstream clang-format
 )
 
 # The loaders' fuzz targets are built when clang is there; Debian ships clang's libFuzzer

@@ -21,16 +21,16 @@ constexpr auto kDataFileIsFolder =
     cpLiteral(u8"Вместо файла данных «abonent» в папке лежит папка с тем же именем. Уберите "
               u8"или переименуйте её: пока она там, список абонентов не читается и не "
               u8"записывается.");
-constexpr auto kTooManyRecords = cpLiteral(
-    u8"Файл данных слишком велик для списка программы: он не прочитан и не изменён.");
-constexpr auto kNoMemory = cpLiteral(
-    u8"Не хватает памяти, чтобы прочитать файл данных: он не прочитан и не изменён.");
+constexpr auto kTooManyRecords =
+    cpLiteral(u8"Файл данных слишком велик для списка программы: он не прочитан и не изменён.");
+constexpr auto kNoMemory =
+    cpLiteral(u8"Не хватает памяти, чтобы прочитать файл данных: он не прочитан и не изменён.");
 constexpr auto kListFull = cpLiteral(u8"Список абонентов заполнен: новый абонент не записан.");
 constexpr auto kIncompleteList =
     cpLiteral(u8"Список на экране не совпадает с файлом данных: он прочитан не полностью. "
               u8"Выгрузка не выполнена, чтобы не записать неполный список.");
-constexpr auto kExportOntoData = cpLiteral(
-    u8"Выгрузить список в сам файл данных «abonent» нельзя: выберите другой файл.");
+constexpr auto kExportOntoData =
+    cpLiteral(u8"Выгрузить список в сам файл данных «abonent» нельзя: выберите другой файл.");
 constexpr auto kStaleList =
     cpLiteral(u8"Список на экране не совпадает с файлом данных: после последнего изменения "
               u8"его не удалось перечитать. Ничего не изменено.");
@@ -45,8 +45,8 @@ constexpr auto kBalanceOutOfRange =
     cpLiteral(u8"Остаток (сумма внесенная абонентом минус сумма за МТР) выходит за пределы от "
               u8"-2147483648 до 2147483647. Ничего не записано.");
 constexpr auto kOwnFileStart = cpLiteral(u8"В файле «");
-constexpr auto kOwnFileEnd = cpLiteral(
-    u8"» программа хранит свои служебные данные: выберите для выгрузки другой файл.");
+constexpr auto kOwnFileEnd =
+    cpLiteral(u8"» программа хранит свои служебные данные: выберите для выгрузки другой файл.");
 constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.");
 constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
 constexpr auto kChargedBox = cpLiteral(u8"Сумма за (МТР)");
@@ -76,8 +76,7 @@ void checkFields(const DialogFields& fields) {
     // The balance is shown as a 32-bit number: a pair whose difference does not fit would show
     // a wrong one.
     if (!paid.empty() && !charged.empty()) {
-        const std::int64_t balance =
-            std::int64_t{StrToInt(paid)} - std::int64_t{StrToInt(charged)};
+        const std::int64_t balance = std::int64_t{StrToInt(paid)} - std::int64_t{StrToInt(charged)};
         if (balance < INT32_MIN || balance > INT32_MAX)
             throw InputError(kBalanceOutOfRange.c_str(), InputError::SummaVnes);
     }
@@ -111,7 +110,9 @@ PathKind SubscriberStore::dataFileKind() {
     return kind;
 }
 
-bool SubscriberStore::dataFileExists() { return dataFileKind() == PathKind::File; }
+bool SubscriberStore::dataFileExists() {
+    return dataFileKind() == PathKind::File;
+}
 
 void SubscriberStore::requireTableMatchesFile() const {
     if (!tableMatchesFile_)
@@ -158,7 +159,9 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     return LoadResult::Loaded;
 }
 
-void SubscriberStore::bindPicked(const std::string& path) { bindData(path); }
+void SubscriberStore::bindPicked(const std::string& path) {
+    bindData(path);
+}
 
 void SubscriberStore::Raschet(CellTable& grid) const {
     const int rows = grid.rowCount();

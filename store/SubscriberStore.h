@@ -16,7 +16,6 @@
 
 class DialogFields;
 
-
 // The most records the table takes: row numbers, counts and positions are ints, and the grid
 // has a heading row and the table a staging slot on top of the records.
 inline constexpr long long kMaxRecords = INT_MAX - 2;

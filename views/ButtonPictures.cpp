@@ -35,14 +35,20 @@ void load(PictureImage* image, const char* file) {
 }
 
 void attach(PictureImage* image, const Set& set) {
-    QObject::connect(image, &PictureImage::mouseMoved, image, [image, set] { load(image, set.hover); });
+    QObject::connect(image, &PictureImage::mouseMoved, image,
+                     [image, set] { load(image, set.hover); });
     QObject::connect(image, &PictureImage::mouseDown, image,
                      [image, set] { load(image, set.pressed); });
-    QObject::connect(image, &PictureImage::mouseUp, image, [image, set] { load(image, set.normal); });
+    QObject::connect(image, &PictureImage::mouseUp, image,
+                     [image, set] { load(image, set.normal); });
 }
 
-void restore(PictureImage* image, const Set& set) { load(image, set.normal); }
+void restore(PictureImage* image, const Set& set) {
+    load(image, set.normal);
+}
 
-void resetReports() { reported().clear(); }
+void resetReports() {
+    reported().clear();
+}
 
 } // namespace ButtonPictures

@@ -7,8 +7,7 @@
 
 // Shows a window the classic way: its show handler runs first; a failure in it is reported and
 // the window is shown all the same.
-template <class W>
-void showForm(W* window) {
+template <class W> void showForm(W* window) {
     if (!window->isVisible())
         guarded(window, [&] { window->FormShow(); });
     window->show();
@@ -16,8 +15,7 @@ void showForm(W* window) {
     window->activateWindow();
 }
 
-template <class W>
-int showModalForm(W* window) {
+template <class W> int showModalForm(W* window) {
     guarded(window, [&] { window->FormShow(); });
     return window->exec();
 }

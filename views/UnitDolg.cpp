@@ -3,14 +3,14 @@
 #include "ButtonPictures.h"
 #include "CellTable.h"
 #include "DesignPictures.h"
-#include "VclColor.h"
-#include "WindowLook.h"
 #include "Guard.h"
 #include "Hosts.h"
 #include "MessageBox.h"
 #include "Panel.h"
 #include "Rules.h"
 #include "Text.h"
+#include "VclColor.h"
+#include "WindowLook.h"
 #include "ui_UnitDolg.h"
 
 #include <QMouseEvent>
@@ -80,7 +80,9 @@ void TDolg::done(int result) {
     QDialog::done(result);
 }
 
-void TDolg::StringGrid1SelectCell(int, int row) { DolgSelRow = row; }
+void TDolg::StringGrid1SelectCell(int, int row) {
+    DolgSelRow = row;
+}
 
 void TDolg::Image1Click() {
     // The switch acts on the debtor highlighted in the list the operator sees.
@@ -106,7 +108,9 @@ void TDolg::Image1Click() {
     MessageBox::information(this, QStringLiteral("Обслуживание абонента отключено"));
 }
 
-void TDolg::Image2Click() { close(); }
+void TDolg::Image2Click() {
+    close();
+}
 
 void TDolg::FormMouseMove() {
     ButtonPictures::restore(ui_->Image2, ButtonPictures::kOk);

@@ -31,7 +31,6 @@ public:
     void Image2Click();
     void FormMouseMove();
 
-
     void done(int result) override;
 
 protected:

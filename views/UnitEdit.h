@@ -41,7 +41,6 @@ public:
     void setSummaMtrValue(std::int32_t value) override;
     void setAktivnost(const std::string& text) override;
 
-
     void done(int result) override;
 
 protected:

@@ -1,10 +1,10 @@
 #include "UnitGrafic.h"
 
-#include "VclColor.h"
-#include "WindowLook.h"
 #include "Hosts.h"
 #include "Pie3D.h"
 #include "TAbonent.h"
+#include "VclColor.h"
+#include "WindowLook.h"
 #include "ui_UnitGrafic.h"
 
 #include <QVBoxLayout>
@@ -39,9 +39,11 @@ void TGrafic::FormShow() {
     Pie3D& chart = *ui_->Chart1;
     chart.clear();
     const int on = host_.Podchet(kAktivVkl);
-    chart.add(on, QStringLiteral("Вкл. абоненты"), VclColor::toQColor(VclColor::clGreen, palette()));
+    chart.add(on, QStringLiteral("Вкл. абоненты"),
+              VclColor::toQColor(VclColor::clGreen, palette()));
     const int off = host_.Podchet(kAktivVykl);
-    chart.add(off, QStringLiteral("Выкл. абоненты"), VclColor::toQColor(VclColor::clRed, palette()));
+    chart.add(off, QStringLiteral("Выкл. абоненты"),
+              VclColor::toQColor(VclColor::clRed, palette()));
     chart.setAccessibleDescription(
         QStringLiteral("Вкл. абоненты: %1; Выкл. абоненты: %2").arg(on).arg(off));
 }

@@ -19,7 +19,6 @@ public:
 
     void FormShow();
 
-
 private:
     std::unique_ptr<Ui::TGrafic> ui_;
     ChartHost& host_;

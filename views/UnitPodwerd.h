@@ -25,7 +25,6 @@ public:
     void Image2Click();
     void Image1Click();
 
-
 private:
     std::unique_ptr<Ui::TPodwerd> ui_;
 };

@@ -114,7 +114,7 @@ void DataFolderTest::locate() {
 
     const QString want = expected == QLatin1String("working") ? name
                          : expected == QLatin1String("named") ? named
-                                                               : xdg;
+                                                              : xdg;
     QCOMPARE(QDir::cleanPath(DataFolder::locate(name)), QDir::cleanPath(want));
 }
 
@@ -189,8 +189,10 @@ void DataFolderTest::aMissingInstalledPictureIsReportedByName() {
     ButtonPictures::load(&image, ButtonPictures::kOk.hover);
     ButtonPictures::load(&image, ButtonPictures::kOk.hover);
     QCOMPARE(messages_.size(), 2);
-    QVERIFY2(messages_[0].contains(QLatin1String(ButtonPictures::kOk.normal)), qPrintable(messages_[0]));
-    QVERIFY2(messages_[1].contains(QLatin1String(ButtonPictures::kOk.hover)), qPrintable(messages_[1]));
+    QVERIFY2(messages_[0].contains(QLatin1String(ButtonPictures::kOk.normal)),
+             qPrintable(messages_[0]));
+    QVERIFY2(messages_[1].contains(QLatin1String(ButtonPictures::kOk.hover)),
+             qPrintable(messages_[1]));
 
     // With no picture folder anywhere, its pictures are one problem.
     QVERIFY(QDir(outside(QStringLiteral("share"))).removeRecursively());

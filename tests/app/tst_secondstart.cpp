@@ -65,9 +65,10 @@ void SecondStartTest::aSecondStartSaysSoAndTouchesNothing() {
     QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 1);
     const QString said = QString::fromUtf8(second.readAllStandardError());
-    QVERIFY2(said.contains(QStringLiteral("Программа уже работает с данными этой папки (процесс %1)")
-                               .arg(QCoreApplication::applicationPid())),
-             qPrintable(said));
+    QVERIFY2(
+        said.contains(QStringLiteral("Программа уже работает с данными этой папки (процесс %1)")
+                          .arg(QCoreApplication::applicationPid())),
+        qPrintable(said));
     QVERIFY(folderContents() == before);
 }
 

@@ -9,7 +9,9 @@
 #include <cstring>
 
 namespace {
-std::string bytesOf(const TNastroiki& n) { return std::string(reinterpret_cast<const char*>(&n), 52); }
+std::string bytesOf(const TNastroiki& n) {
+    return std::string(reinterpret_cast<const char*>(&n), 52);
+}
 } // namespace
 
 TEST(SettingsFile, OnlyLengthFourAndVklWithPeriodMarksARestore) {
@@ -17,11 +19,11 @@ TEST(SettingsFile, OnlyLengthFourAndVklWithPeriodMarksARestore) {
         std::string marker;
         bool restore;
     } cases[] = {
-        {std::string("\x04\xC2\xEA\xEB\x2E", 5), true},        // "Вкл."
-        {std::string("\x05\xC2\xFB\xEA\xEB\x2E", 6), false},   // "Выкл."
-        {std::string("\x03\xC2\xEA\xEB", 4), false},           // "Вкл"
-        {std::string("\x04\xE2\xEA\xEB\x2E", 5), false},       // "вкл."
-        {std::string("\x05\xC2\xEA\xEB\x2E\x2E", 6), false},   // "Вкл.."
+        {std::string("\x04\xC2\xEA\xEB\x2E", 5), true},      // "Вкл."
+        {std::string("\x05\xC2\xFB\xEA\xEB\x2E", 6), false}, // "Выкл."
+        {std::string("\x03\xC2\xEA\xEB", 4), false},         // "Вкл"
+        {std::string("\x04\xE2\xEA\xEB\x2E", 5), false},     // "вкл."
+        {std::string("\x05\xC2\xEA\xEB\x2E\x2E", 6), false}, // "Вкл.."
         {std::string("\x00", 1), false},
     };
     for (const auto& c : cases) {
@@ -66,6 +68,7 @@ TEST(SettingsFile, ReadTakesTheFirstRecordAndAShortFileFails) {
     SettingsFile partial;
     writeFile("NAstroiki", std::string("\x05\xC2\xFB\xEA\xEB\x2E\x09", 7));
     EXPECT_EQ(codeOf([&] { partial.read(); }), 100);
-    EXPECT_EQ(bytesOf(partial.Nastroiki).substr(0, 7), std::string("\x05\xC2\xFB\xEA\xEB\x2E\x09", 7));
+    EXPECT_EQ(bytesOf(partial.Nastroiki).substr(0, 7),
+              std::string("\x05\xC2\xFB\xEA\xEB\x2E\x09", 7));
     EXPECT_TRUE(partial.FNastroiki.isOpen());
 }

@@ -11,7 +11,9 @@
 
 namespace {
 
-std::string rec(char c) { return std::string(4, c); }
+std::string rec(char c) {
+    return std::string(4, c);
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ TEST(Channel, ReadsAndWritesRecordsByPosition) {
     ch.seek(0);
     ch.read(buf);
     ch.read(buf);
-    EXPECT_EQ(std::string(buf, 4), "xxxx") << "a write after a read must not be hidden by read-ahead";
+    EXPECT_EQ(std::string(buf, 4), "xxxx")
+        << "a write after a read must not be hidden by read-ahead";
     ch.close();
     EXPECT_EQ(readFile("f"), "aaaaxxxxcccc");
 }

@@ -86,14 +86,15 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesTheDataFileWhole) {
     const std::string before = fileOf(numberedRecords(5));
     // Each file call of a delete, in turn, fails; the data file must be either untouched or
     // completely replaced, never missing or half written.
-    const FaultyFileSystem::Op ops[] = {FaultyFileSystem::Open,  FaultyFileSystem::Read,
-                                        FaultyFileSystem::Write, FaultyFileSystem::Size,
-                                        FaultyFileSystem::Fsync, FaultyFileSystem::Close,
+    const FaultyFileSystem::Op ops[] = {FaultyFileSystem::Open,   FaultyFileSystem::Read,
+                                        FaultyFileSystem::Write,  FaultyFileSystem::Size,
+                                        FaultyFileSystem::Fsync,  FaultyFileSystem::Close,
                                         FaultyFileSystem::Rename, FaultyFileSystem::SyncFolder};
     for (auto op : ops) {
         for (int err : {ENOSPC, EIO}) {
             for (int nth = 1;; ++nth) {
-                SCOPED_TRACE(testing::Message() << "op " << op << " call " << nth << " errno " << err);
+                SCOPED_TRACE(testing::Message()
+                             << "op " << op << " call " << nth << " errno " << err);
                 writeFile("abonent", before);
                 std::filesystem::remove("copf");
                 FaultyFileSystem fs;

@@ -69,7 +69,9 @@ TAbonent recordOf(const DialogFields& f) {
     return r;
 }
 
-std::string settingsBytes(char fill) { return std::string(52, fill); }
+std::string settingsBytes(char fill) {
+    return std::string(52, fill);
+}
 
 // One change of a file: the file it changes, its bytes before and after, and how to make it.
 struct Change {
@@ -126,9 +128,8 @@ std::vector<Change> changesOn(int n) {
                    }});
     std::vector<TAbonent> shorter = records;
     shorter.erase(shorter.begin() + pos);
-    out.push_back({"delete", kDataFileName, data, fileOf(shorter), [pos](SubscriberStore& s) {
-                       s.DeleteSapis(pos, [] { return true; });
-                   }});
+    out.push_back({"delete", kDataFileName, data, fileOf(shorter),
+                   [pos](SubscriberStore& s) { s.DeleteSapis(pos, [] { return true; }); }});
     return out;
 }
 
@@ -217,9 +218,9 @@ TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
                                 ASSERT_EQ(seenAtNextStart(fs.crashed(how, rng), change.path),
                                           expected);
                         } else {
-                            ASSERT_EQ(seenAtNextStart(fs.crashed(Crash::DropUnsynced, rng),
-                                                      change.path),
-                                      expected);
+                            ASSERT_EQ(
+                                seenAtNextStart(fs.crashed(Crash::DropUnsynced, rng), change.path),
+                                expected);
                         }
                     }
                 }
@@ -487,8 +488,7 @@ private:
         if (store_->tableMatchesFile() && !list_.empty()) {
             ASSERT_EQ(grid_.rowCount(), static_cast<int>(list_.size()) + 1) << log();
             for (std::size_t i = 0; i < list_.size(); ++i)
-                ASSERT_EQ(grid_.cell(0, static_cast<int>(i) + 1), list_[i].Telefon.str())
-                    << log();
+                ASSERT_EQ(grid_.cell(0, static_cast<int>(i) + 1), list_[i].Telefon.str()) << log();
         }
     }
 

@@ -47,9 +47,8 @@ TEST_F(LoadTest, ThreeRecordsFillThreeRowsWithBalances) {
     ASSERT_EQ(store.load(grid), Load::Loaded);
     EXPECT_EQ(store.KolZap, 3);
     EXPECT_EQ(grid.rowCount(), 4);
-    const char* expected[3][3] = {{"11111111111", "120", "380"},
-                                  {"22222222222", "75", "-75"},
-                                  {"33333333333", "10", "0"}};
+    const char* expected[3][3] = {
+        {"11111111111", "120", "380"}, {"22222222222", "75", "-75"}, {"33333333333", "10", "0"}};
     for (int r = 1; r <= 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(grid.cell(c, r), expected[r - 1][c]) << "cell " << c << "," << r;
@@ -123,8 +122,8 @@ TEST_F(LoadTest, AHundredThousandRecordsAllReachTheGrid) {
     for (int i = 0; i < n; ++i) {
         char tel[12];
         std::snprintf(tel, sizeof tel, "8%010d", i);
-        bytes += bytesOf(makeRecord(u"Абонент", tel, std::to_string(i % 1000),
-                                    std::to_string(500), i % 3 ? u"Вкл" : u"Выкл"));
+        bytes += bytesOf(makeRecord(u"Абонент", tel, std::to_string(i % 1000), std::to_string(500),
+                                    i % 3 ? u"Вкл" : u"Выкл"));
     }
     writeFile("abonent", bytes);
     store.load(grid);
@@ -175,11 +174,11 @@ TEST_F(LoadTest, RaschetRecomputesBalancesFromTheTable) {
 }
 
 TEST_F(LoadTest, PodchetComparesWholeExactTexts) {
-    writeFile("abonent", fileOf({makeRecord(u"А", "1", "1", "1", u"Вкл"),
-                                 makeRecord(u"Б", "2", "1", "1", u"Вкл"),
-                                 makeRecord(u"В", "3", "1", "1", u"Выкл"),
-                                 makeRecord(u"Г", "4", "1", "1", u"вкл"),
-                                 makeRecord(u"Д", "5", "1", "1", u"Вкл.")}));
+    writeFile(
+        "abonent",
+        fileOf({makeRecord(u"А", "1", "1", "1", u"Вкл"), makeRecord(u"Б", "2", "1", "1", u"Вкл"),
+                makeRecord(u"В", "3", "1", "1", u"Выкл"), makeRecord(u"Г", "4", "1", "1", u"вкл"),
+                makeRecord(u"Д", "5", "1", "1", u"Вкл.")}));
     store.load(grid);
     EXPECT_EQ(store.Podchet(cp(u"Вкл"), grid), 2);
     EXPECT_EQ(store.Podchet(cp(u"Выкл"), grid), 1);

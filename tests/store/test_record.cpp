@@ -78,10 +78,9 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
 }
 
 TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
-    const char* cases[] = {"",        " ",       "-",          "+",       "15 ",     "1 5",
-                           "12a",     "a12",     "2147483648", "-2147483649", "$",   "0x",
-                           "$100000000", "1.5",  "1,5",        "--1",     "$-1",     "0x-1",
-                           "\t5",     "\xD1\xF2"};
+    const char* cases[] = {"",    " ",          "-",           "+",    "15 ", "1 5",        "12a",
+                           "a12", "2147483648", "-2147483649", "$",    "0x",  "$100000000", "1.5",
+                           "1,5", "--1",        "$-1",         "0x-1", "\t5", "\xD1\xF2"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(messageOf<ConvertError>([&] { StrToInt(text); }),
@@ -91,11 +90,16 @@ TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
 
 TEST(InOutError, MessagesFollowTheCodes) {
     const std::pair<int, const char*> cases[] = {
-        {2, "File not found"},         {3, "Invalid filename"},
-        {4, "Too many open files"},    {5, "File access denied"},
-        {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {103, "I/O error 103"},
-        {1117, "I/O error 1117"},      {32, "I/O error 32"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {103, "I/O error 103"},
+        {1117, "I/O error 1117"},
+        {32, "I/O error 32"},
     };
     for (const auto& [code, text] : cases) {
         InOutError e(code);
@@ -106,9 +110,9 @@ TEST(InOutError, MessagesFollowTheCodes) {
 
 TEST(InOutError, OperatingSystemErrorsMapToTheirCodes) {
     const std::pair<int, int> cases[] = {
-        {ENOENT, 2},   {ENOTDIR, 3},   {ENAMETOOLONG, 3}, {EMFILE, 4},  {ENFILE, 4},
-        {EACCES, 5},   {EPERM, 5},     {EROFS, 5},        {EISDIR, 5},  {ENOSPC, 101},
-        {EDQUOT, 101}, {EFBIG, 101},   {EIO, 1117},       {EPIPE, EPIPE},
+        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},    {ENFILE, 4},
+        {EACCES, 5},   {EPERM, 5},   {EROFS, 5},        {EISDIR, 5},    {ENOSPC, 101},
+        {EDQUOT, 101}, {EFBIG, 101}, {EIO, 1117},       {EPIPE, EPIPE},
     };
     for (const auto& [err, code] : cases) {
         SCOPED_TRACE(err);

@@ -237,7 +237,9 @@ TEST_F(RefusalTest, MoreRecordsThanTheTableTakesAreRefused) {
 
 TEST_F(RefusalTest, AZeroByteInAnAmountIsShownInTheMessage) {
     auto records = numberedRecords(1);
-    records[0].SummaMtr.assign(std::string("1\0" "2", 3));
+    records[0].SummaMtr.assign(std::string("1\0"
+                                           "2",
+                                           3));
     writeFile("abonent", fileOf(records));
     EXPECT_EQ(messageOf([&] { store.load(grid); }), "'1?2' is not a valid integer value");
 }

@@ -10,7 +10,20 @@
 // of one kind returns an error, or a write stores only part of its bytes.
 class FaultyFileSystem : public FileSystem {
 public:
-    enum Op { Open, Read, Write, Size, Truncate, Fsync, Close, Unlink, Rename, SyncFolder, Stat, OpCount };
+    enum Op {
+        Open,
+        Read,
+        Write,
+        Size,
+        Truncate,
+        Fsync,
+        Close,
+        Unlink,
+        Rename,
+        SyncFolder,
+        Stat,
+        OpCount
+    };
 
     // Makes the n-th call (1-based, counted from now) of `op` fail with `err`.
     void failAt(Op op, int nth, int err) {

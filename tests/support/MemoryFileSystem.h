@@ -213,8 +213,7 @@ private:
 
     // What the disk holds of a file after a power loss: each sector old or new, the length old
     // or new; bytes past the old length that did not make it read as zeros.
-    template <class Coin>
-    static std::string torn(const Inode& node, Coin&& coin) {
+    template <class Coin> static std::string torn(const Inode& node, Coin&& coin) {
         if (node.durable == node.visible)
             return node.durable;
         const std::size_t length = coin() ? node.visible.size() : node.durable.size();
@@ -234,8 +233,8 @@ private:
     std::shared_ptr<Inode> node(int fd) { return fds_.at(fd).node; }
 
     bool failsNext() const {
-        return failNth_ > 0 && (calls_ + 1 == failNth_ ||
-                                (fault_ == Fault::FromThenOn && calls_ + 1 > failNth_));
+        return failNth_ > 0 &&
+               (calls_ + 1 == failNth_ || (fault_ == Fault::FromThenOn && calls_ + 1 > failNth_));
     }
     // Counts the call and tells whether it fails; a failing call changes nothing.
     bool fails(bool powerMayGo = true) {

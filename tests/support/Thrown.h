@@ -7,8 +7,7 @@
 // The text of the E that `call` throws, in Windows-1251 like every message of the program;
 // empty when it throws nothing. An exception of another type is not caught: the test framework
 // reports it as a failure.
-template <class E = AppError, class F>
-std::string messageOf(F&& call) {
+template <class E = AppError, class F> std::string messageOf(F&& call) {
     try {
         call();
     } catch (const E& e) {
@@ -18,8 +17,7 @@ std::string messageOf(F&& call) {
 }
 
 // The code of the InOutError that `call` throws; 0 when it throws nothing.
-template <class F>
-int codeOf(F&& call) {
+template <class F> int codeOf(F&& call) {
     try {
         call();
     } catch (const InOutError& e) {

@@ -63,9 +63,9 @@ private:
         if (!QTest::qWaitForWindowExposed(modal))
             QTest::qFail("the modal window was not shown", __FILE__, __LINE__);
         if (modal != expected_) {
-            QTest::qFail(qPrintable(QStringLiteral("unexpected modal window: ") +
-                                    modal->objectName()),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(QStringLiteral("unexpected modal window: ") + modal->objectName()),
+                __FILE__, __LINE__);
             closeModal(modal);
             return;
         }

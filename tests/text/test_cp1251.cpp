@@ -46,6 +46,6 @@ TEST(Cp1251, KnownCharacters) {
 TEST(Cp1251, CharactersWithoutACodeBecomeQuestionMarks) {
     EXPECT_EQ(cp1251::encode(u"Ω→漢"), "???");
     EXPECT_EQ(cp1251::encode(u"a\U0001F600b"), "a?b"); // a pair of surrogates is one character
-    EXPECT_EQ(cp1251::encode(u"\xD800x"), "?x");        // a lone surrogate
+    EXPECT_EQ(cp1251::encode(u"\xD800x"), "?x");       // a lone surrogate
     EXPECT_EQ(cp1251::encode(u"Вкл"), "\xC2\xEA\xEB");
 }

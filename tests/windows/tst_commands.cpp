@@ -74,7 +74,9 @@ class CommandsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "openUrl"); }
+    void initTestCase() {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "openUrl");
+    }
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init() {
         f.setUp();
@@ -165,8 +167,9 @@ void CommandsTest::everySourceRunsItsAction() {
             f.w->Editi->reject();
         });
         run(source);
-        QCOMPARE(title, action == Action::NewSubscriber ? QStringLiteral("Новый абонент")
-                                                        : QStringLiteral("Редактирование абонента"));
+        QCOMPARE(title, action == Action::NewSubscriber
+                            ? QStringLiteral("Новый абонент")
+                            : QStringLiteral("Редактирование абонента"));
         break;
     }
     case Action::Delete:

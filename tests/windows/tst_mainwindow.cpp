@@ -7,12 +7,12 @@
 #include "WindowFixture.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QContextMenuEvent>
-#include <QSignalSpy>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -106,7 +106,8 @@ void MainWindowTest::showWritesHeadingsAndWidths() {
 
 void MainWindowTest::missingDataFileGivesMessageAndCover() {
     f.w->Form1->Show();
-    QCOMPARE(f.messages, QStringList{QStringLiteral("Файла данных не существует добавьте первого абонента")});
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Файла данных не существует добавьте первого абонента")});
     StringGrid* grid = f.w->Form1->grid();
     QCOMPARE(grid->RowCount(), 2);
     QCOMPARE(grid->Cells(0, 0), QStringLiteral("Телефон абонента"));
@@ -299,7 +300,9 @@ void MainWindowTest::panelsAndTheArmedGridStartDrags() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
     QList<QPair<QWidget*, QString>> drags;
-    DragSource::setRecorder([&](QWidget* source, const QString& cls) { drags.append({source, cls}); });
+    DragSource::setRecorder([&](QWidget* source, const QString& cls) {
+        drags.append({source, cls});
+    });
     auto* shortcuts = f.control("Panel3");
     QTest::mousePress(shortcuts, Qt::LeftButton, {}, QPoint(3, 3)); // the frame
     QTest::mouseRelease(shortcuts, Qt::LeftButton, {}, QPoint(3, 3));

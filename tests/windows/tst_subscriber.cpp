@@ -163,7 +163,7 @@ void SubscriberTest::fieldsAreStoredAsTyped() {
     QCOMPARE(b.size(), std::size_t(76));
     QCOMPARE(b.substr(0, 31), std::string("\x1E") + std::string(30, '\xC6'));
     QCOMPARE(b.substr(31, 12), std::string("\x0B") + std::string(11, ' ')); // untouched phone
-    QCOMPARE(b.substr(43, 1), std::string("\x00", 1));                        // emptied amount
+    QCOMPARE(b.substr(43, 1), std::string("\x00", 1));                      // emptied amount
     QCOMPARE(b.substr(54, 4), std::string("\x03-15"));
     QCOMPARE(b.substr(65, 9), std::string("\x08") + cp(u"Отключен"));
 }
@@ -292,8 +292,7 @@ void SubscriberTest::editWithoutDataFileWritesNothing() {
 }
 
 void SubscriberTest::aPhoneTheBoxCannotShowIsKept() {
-    const std::string before =
-        fileOf({makeRecord(u"Старый", "8-916-12", "5", "9", u"Вкл")});
+    const std::string before = fileOf({makeRecord(u"Старый", "8-916-12", "5", "9", u"Вкл")});
     writeFile("abonent", before);
     f.showMain();
     selectRow(1);
@@ -327,7 +326,8 @@ void SubscriberTest::cancelledExportWritesNothing() {
     FileDialogs::setNextAnswer(QString());
     f.control<QAction>("N15")->trigger();
     QVERIFY(!std::filesystem::exists("export.dat"));
-    QCOMPARE(std::distance(std::filesystem::directory_iterator("."), {}), 3); // abonent, image, Image1
+    QCOMPARE(std::distance(std::filesystem::directory_iterator("."), {}),
+             3); // abonent, image, Image1
 }
 
 void SubscriberTest::confirmedDeleteRemovesTheRow() {

@@ -214,8 +214,8 @@ void ViewsTest::gridDragIsArmedByADoubleClick() {
 }
 
 void ViewsTest::noDebtorsLeavesHeadingsAndOneEmptyRow() {
-    writeFile("abonent", fileOf({debtor("1", "10", "10"), debtor("2", "", "5"),
-                                 debtor("3", "5", "50")}));
+    writeFile("abonent",
+              fileOf({debtor("1", "10", "10"), debtor("2", "", "5"), debtor("3", "5", "50")}));
     f.showMain();
     QStringList headings;
     QList<int> widths;
@@ -297,8 +297,8 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
 }
 
 void ViewsTest::theLaterOfTwoEqualPhonesIsSwitchedOff() {
-    writeFile("abonent", fileOf({debtor("77", "10", "5"), debtor("88", "1", "1"),
-                                 debtor("77", "10", "5")}));
+    writeFile("abonent",
+              fileOf({debtor("77", "10", "5"), debtor("88", "1", "1"), debtor("77", "10", "5")}));
     f.showMain();
     withDebtors([&] {
         debtorsGrid()->selectCell(0, 1);
@@ -338,7 +338,10 @@ void ViewsTest::chartCountsServiceOnAndOff() {
     QFETCH(int, off);
     std::vector<TAbonent> records;
     for (int s : states)
-        records.push_back(makeRecord(u"А", "1", "1", "1", s == 1 ? u"Вкл" : s == 0 ? u"Выкл" : u"вкл"));
+        records.push_back(makeRecord(u"А", "1", "1", "1",
+                                     s == 1   ? u"Вкл"
+                                     : s == 0 ? u"Выкл"
+                                              : u"вкл"));
     writeFile("abonent", fileOf(records));
     f.showMain();
     for (int showing = 0; showing < 2; ++showing) {
