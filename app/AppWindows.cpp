@@ -18,19 +18,23 @@
 AppWindows::AppWindows(SubscriberStore& store) {
     Zastavka = std::make_unique<TZastavka>();
     Form1 = std::make_unique<TForm1>(store);
-    Editi = new TEditi(store, *Form1, Form1.get());
-    Dolg = new TDolg(*Form1, Form1.get());
-    Grafic = new TGrafic(*Form1, Form1.get());
-    Podwerd = new TPodwerd(Form1.get());
-    Editi->move(335, 200);
-    Dolg->move(321, 186);
-    Grafic->move(233, 178);
-    Podwerd->move(337, 313);
-    Form1->attach({Editi, Dolg, Grafic, Podwerd});
     // The splash shows the main window; the main window's closing closes the splash, the main
     // form, which ends the program.
     QObject::connect(Zastavka.get(), &TZastavka::mainWindowWanted, Form1.get(), &TForm1::Show);
     QObject::connect(Form1.get(), &TForm1::closed, Zastavka.get(), &QWidget::close);
+}
+
+TEditi* AppWindows::Editi() const {
+    return Form1->Editi();
+}
+TDolg* AppWindows::Dolg() const {
+    return Form1->Dolg();
+}
+TGrafic* AppWindows::Grafic() const {
+    return Form1->Grafic();
+}
+TPodwerd* AppWindows::Podwerd() const {
+    return Form1->Podwerd();
 }
 
 AppWindows::~AppWindows() {

@@ -10,19 +10,20 @@ class TDolg;
 class TGrafic;
 class TPodwerd;
 
-// The program's windows, created once at start, hidden, in this order, and kept until the end.
-// The splash window comes first and is the main form: the program ends when it closes.
+// The program's windows: the splash and the main window, made at start and kept until the
+// end; the main window's dialogs, made on first use. The splash window is the main form: the
+// program ends when it closes.
 struct AppWindows {
     explicit AppWindows(SubscriberStore& store);
     ~AppWindows();
 
     std::unique_ptr<TZastavka> Zastavka;
     std::unique_ptr<TForm1> Form1;
-    // Owned by Form1, as dialogs of the main window.
-    TEditi* Editi = nullptr;
-    TDolg* Dolg = nullptr;
-    TGrafic* Grafic = nullptr;
-    TPodwerd* Podwerd = nullptr;
+    // The dialogs, owned by the main window.
+    TEditi* Editi() const;
+    TDolg* Dolg() const;
+    TGrafic* Grafic() const;
+    TPodwerd* Podwerd() const;
 
     // Shows the splash window, which starts everything else.
     void start();

@@ -11,6 +11,7 @@
 #include "LookupPanel.h"
 #include "MessageBox.h"
 #include "RunFiles.h"
+#include "SubscriberGrid.h"
 #include "SubscriberStore.h"
 #include "Text.h"
 #include "UnitDolg.h"
@@ -67,17 +68,51 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     for (const auto& [image, set] : buttons)
         ButtonPictures::attach(image, set);
 
+    list_ = std::make_unique<SubscriberGrid>(store_, *ui_->StringGrid1, this,
+                                             [this]() -> DialogFields& { return *Editi(); });
+    look_ = std::make_unique<Appearance>(
+        ui_->ClientArea, std::vector<QWidget*>{ui_->Panel3, ui_->Panel4, ui_->Panel5}, ui_->Panel1);
     connectCommands();
     autoSizeLabels(this);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::attach(const Dialogs& dialogs) {
-    dialogs_ = dialogs;
-    look_ = std::make_unique<Appearance>(
-        std::vector<QWidget*>{ui_->ClientArea, dialogs.Editi, dialogs.Dolg, dialogs.Grafic},
-        std::vector<QWidget*>{ui_->Panel3, ui_->Panel4, ui_->Panel5}, ui_->Panel1);
+// A dialog is made on first use; it sits where it was designed and takes the look applied so
+// far.
+TEditi* TForm1::Editi() {
+    if (!editi_) {
+        editi_ = std::make_unique<TEditi>(store_, *this, this);
+        editi_->move(335, 200);
+        look_->addSurface(editi_.get());
+    }
+    return editi_.get();
+}
+
+TDolg* TForm1::Dolg() {
+    if (!dolg_) {
+        dolg_ = std::make_unique<TDolg>(*list_, this);
+        dolg_->move(321, 186);
+        look_->addSurface(dolg_.get());
+    }
+    return dolg_.get();
+}
+
+TGrafic* TForm1::Grafic() {
+    if (!grafic_) {
+        grafic_ = std::make_unique<TGrafic>(*list_, this);
+        grafic_->move(233, 178);
+        look_->addSurface(grafic_.get());
+    }
+    return grafic_.get();
+}
+
+TPodwerd* TForm1::Podwerd() {
+    if (!podwerd_) {
+        podwerd_ = std::make_unique<TPodwerd>(this);
+        podwerd_->move(337, 313);
+    }
+    return podwerd_.get();
 }
 
 StringGrid* TForm1::grid() const {
@@ -154,7 +189,7 @@ void TForm1::connectCommands() {
     connect(ui_->Panel2, &Panel::freeAreaMouseMoved, this,
             [grid] { grid->setDragMode(StringGrid::DragMode::Manual); });
     connect(ui_->Panel2, &LookupPanel::subscriberFound, this,
-            [this](int row) { dialogs_.Dolg->DolgZap = row; });
+            [this](int row) { Dolg()->DolgZap = row; });
     connect(ui_->ClientArea, &FreeArea::freeAreaMouseMoved, this,
             guard(this, &TForm1::FormMouseMove));
     connect(ui_->ClientArea, &FreeArea::panelDropped, this, guard(this, &TForm1::FormDragDrop));
@@ -261,29 +296,18 @@ void TForm1::N25Click() {
 // Store operations: the rows go to the grid, the fields come from the subscriber dialog.
 
 void TForm1::Sagruska(int mode) {
-    if (mode == 1) {
-        const QString path = FileDialogs::open(this);
-        if (!path.isEmpty())
-            store_.bindPicked(path.toStdString());
+    if (mode == 2)
+        list_->load();
+    if (mode != 1)
         return;
-    }
-    if (mode == 2 &&
-        store_.load(ui_->StringGrid1->cells()) == SubscriberStore::LoadResult::NoDataFile)
-        MessageBox::information(
-            this, QStringLiteral("Файла данных не существует добавьте первого абонента"));
-}
-
-void TForm1::Raschet() {
-    store_.Raschet(ui_->StringGrid1->cells());
-}
-
-int TForm1::Podchet(std::string_view aktivnost) {
-    return store_.Podchet(aktivnost, ui_->StringGrid1->cells());
+    const QString path = FileDialogs::open(this);
+    if (!path.isEmpty())
+        store_.bindPicked(path.toStdString());
 }
 
 void TForm1::SAve(int mode) {
     if (mode == 2)
-        store_.createDataFile(*dialogs_.Editi);
+        store_.createDataFile(*Editi());
     if (mode != 1)
         return;
     const QString path = FileDialogs::save(this);
@@ -291,90 +315,50 @@ void TForm1::SAve(int mode) {
         store_.exportTable(path.toStdString());
 }
 
-void TForm1::PoiskSapis(long long position) {
-    store_.PoiskSapis(position, *dialogs_.Editi);
-}
-
-void TForm1::writeBackSwitchedOff() {
-    store_.writeBackSwitchedOff();
-}
-
 bool TForm1::DeleteSapis() {
-    bool deleted = false;
-    store_.DeleteSapis(SelZap, [&] { return deleted = dialogs_.Podwerd->ask(); });
-    return deleted;
+    return list_->deleteAt(SelZap, [this] { return Podwerd()->ask(); });
+}
+
+void TForm1::Raschet() {
+    list_->Raschet();
 }
 
 void TForm1::reloadAfterChange(const QString& done) {
-    try {
-        Sagruska(2);
-        Raschet();
-    } catch (const std::exception& e) {
-        MessageBox::error(this, done +
-                                    QStringLiteral(", но список на экране не удалось перечитать "
-                                                   "из файла данных:\n") +
-                                    fromCp(e.what()));
-    }
-}
-
-bool TForm1::resyncIfStale() {
-    if (store_.tableMatchesFile())
-        return false;
-    Sagruska(2);
-    MessageBox::information(
-        this, QStringLiteral("Список абонентов перечитан из файла данных: на экране был "
-                             "устаревший список. Выберите абонента ещё раз."));
-    return true;
-}
-
-const CellTable& TForm1::mainGrid() const {
-    return ui_->StringGrid1->cells();
-}
-
-const std::vector<std::string>& TForm1::AktivSpisok() const {
-    return store_.AktivSpisok;
+    list_->reloadAfterChange(done);
 }
 
 // Command handlers.
 
 void TForm1::N6Click() {
-    dialogs_.Editi->setWindowTitle(TEditi::kCaptionNew);
-    showModalForm(dialogs_.Editi);
+    Editi()->setWindowTitle(TEditi::kCaptionNew);
+    showModalForm(Editi());
 }
 
 void TForm1::N7Click() {
-    if (resyncIfStale())
+    if (list_->resyncIfStale())
         return;
-    dialogs_.Editi->setWindowTitle(TEditi::kCaptionEdit);
-    showModalForm(dialogs_.Editi);
+    Editi()->setWindowTitle(TEditi::kCaptionEdit);
+    showModalForm(Editi());
 }
 
 void TForm1::N8Click() {
-    if (resyncIfStale())
-        return;
-    reloadAfterDelete(DeleteSapis());
+    if (!list_->resyncIfStale())
+        list_->reloadAfterDelete(DeleteSapis());
 }
 
 void TForm1::N23Click() {
     Sagruska(2);
-    reloadAfterDelete(DeleteSapis());
-}
-
-void TForm1::reloadAfterDelete(bool deleted) {
-    if (deleted)
-        reloadAfterChange(QStringLiteral("Абонент удалён"));
-    else
-        Sagruska(2);
+    list_->reloadAfterDelete(DeleteSapis());
 }
 
 void TForm1::N12Click() {
-    showModalForm(dialogs_.Dolg);
+    showModalForm(Dolg());
 }
 void TForm1::N11Click() {
     ui_->Panel2->show();
 }
 void TForm1::ToolButton11Click() {
-    showForm(dialogs_.Grafic);
+    showForm(Grafic());
 }
 void TForm1::N3Click() {
     Sagruska(1);
@@ -389,20 +373,12 @@ void TForm1::N4Click() {
 // Appearance.
 
 void TForm1::SaveNastroi() {
-    settings_.beginSave();
-    settings_.setMarker(ui_->CheckBox1->isChecked());
-    look_->capture(settings_.Nastroiki);
-    settings_.finishSave();
+    look_->save(settings_, ui_->CheckBox1->isChecked());
 }
 
 void TForm1::LoadNastroi() {
-    if (!settings_.read())
-        return;
-    if (settings_.restoreMarked()) {
+    if (look_->load(settings_))
         ui_->CheckBox1->setChecked(true);
-        look_->restore(settings_.Nastroiki);
-    }
-    settings_.close();
 }
 
 void TForm1::N27Click() {

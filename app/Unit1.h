@@ -11,6 +11,7 @@
 class Appearance;
 class QMenu;
 class StringGrid;
+class SubscriberGrid;
 class SubscriberStore;
 class TDolg;
 class TEditi;
@@ -22,23 +23,17 @@ class TForm1;
 
 // The main window: the grid of subscribers with their balances, the cover shown at start, and
 // the command map that connects its menus, tool bars and image buttons to the program's actions.
-class TForm1 : public QMainWindow,
-               public SubscriberDialogHost,
-               public DebtorsHost,
-               public ChartHost {
+class TForm1 : public QMainWindow, public SubscriberDialogHost {
     Q_OBJECT
 public:
     explicit TForm1(SubscriberStore& store, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The dialogs of the main window, made by the caller as its children.
-    struct Dialogs {
-        TEditi* Editi;
-        TDolg* Dolg;
-        TGrafic* Grafic;
-        TPodwerd* Podwerd;
-    };
-    void attach(const Dialogs& dialogs);
+    // The dialogs of the main window, each made the first time it is used.
+    TEditi* Editi();
+    TDolg* Dolg();
+    TGrafic* Grafic();
+    TPodwerd* Podwerd();
 
     // The cell the grid last reported as selected, and the record position it shows.
     int SelCol = 0;
@@ -59,24 +54,20 @@ public:
     void FormDragDrop(QWidget* source, const QPoint& pos);
     void N25Click();
 
-    // Store operations over the grid and the dialogs.
-    void Sagruska(int mode) override;
-    void Raschet() override;
-    int Podchet(std::string_view aktivnost) override;
+    // Store operations over the grid: 1 through the open or save dialog, 2 on the data file.
+    void Sagruska(int mode);
     void SAve(int mode);
-    void PoiskSapis(long long position) override;
-    void writeBackSwitchedOff() override;
     // Returns true when a subscriber was deleted.
     bool DeleteSapis();
+
+    // SubscriberDialogHost
+    void Raschet() override;
     void reloadAfterChange(const QString& done) override;
     int selectedPosition() const override { return SelZap; }
-    const CellTable& mainGrid() const override;
-    const std::vector<std::string>& AktivSpisok() const override;
 
     // The appearance settings file.
     void SaveNastroi();
     void LoadNastroi();
-    SettingsFile& settings() { return settings_; }
 
     // Window colour and font.
     ColorDialog ColorDialog1;
@@ -117,16 +108,16 @@ private:
     void connectCommands();
     void setMainMenuVisible(bool visible);
     void alignCover();
-    // When the grid no longer shows the data file (a reload after a change failed), reloads it
-    // and asks the operator to pick again; returns true then.
-    bool resyncIfStale();
-    void reloadAfterDelete(bool deleted);
 
     std::unique_ptr<Ui::TForm1> ui_;
     SubscriberStore& store_;
-    SettingsFile settings_;
-    Dialogs dialogs_{};
+    std::unique_ptr<SubscriberGrid> list_;
     std::unique_ptr<Appearance> look_;
+    SettingsFile settings_;
+    std::unique_ptr<TEditi> editi_;
+    std::unique_ptr<TDolg> dolg_;
+    std::unique_ptr<TGrafic> grafic_;
+    std::unique_ptr<TPodwerd> podwerd_;
     QMenu* popupMenu1_ = nullptr;
     QMenu* popupMenu2_ = nullptr;
     bool coverAligned_ = false;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
@@ -49,7 +50,7 @@ class AppearanceTest : public QObject {
 
     QCheckBox* keepBox() { return f.control<QCheckBox>("CheckBox1"); }
     std::vector<QWidget*> surfaces() {
-        return {f.control("ClientArea"), f.w->Editi, f.w->Dolg, f.w->Grafic};
+        return {f.control("ClientArea"), f.w->Editi(), f.w->Dolg(), f.w->Grafic()};
     }
     void closeMain() { f.w->Form1->close(); }
 
@@ -82,6 +83,7 @@ private slots:
     void fontCommand();
     void theFontFaceIsNotKept();
     void panelsAreDroppedOnTheFreeArea();
+    void aDialogMadeOnFirstUseLooksAsIfMadeAtStart();
 };
 
 void AppearanceTest::firstCloseWritesTheDesignState() {
@@ -218,7 +220,7 @@ void AppearanceTest::colourCommand() {
     ColorDialog::setNextAnswer(std::nullopt);
     f.control<QAction>("N27")->trigger();
     QCOMPARE(WindowLook::color(f.control("ClientArea")), 16776176);
-    QCOMPARE(WindowLook::color(f.w->Editi), VclColor::clBtnFace);
+    QCOMPARE(WindowLook::color(f.w->Editi()), VclColor::clBtnFace);
 
     ColorDialog::setNextAnswer(QColor(200, 100, 50));
     f.control<QAction>("N27")->trigger();
@@ -227,16 +229,16 @@ void AppearanceTest::colourCommand() {
     for (QWidget* p : {f.control("Panel3"), f.control("Panel4"), f.control("Panel5")})
         QCOMPARE(p->palette().color(QPalette::Window), QColor(200, 100, 50));
     QCOMPARE(WindowLook::color(f.control("Panel2")), VclColor::clBtnFace);
-    QVERIFY(f.w->Podwerd->palette().color(QPalette::Window) != QColor(200, 100, 50));
+    QVERIFY(f.w->Podwerd()->palette().color(QPalette::Window) != QColor(200, 100, 50));
     QCOMPARE(f.w->Form1->ColorDialog1.Color, 0x3264C8); // opens there next time
 }
 
 void AppearanceTest::fontCommand() {
     f.showMain();
-    const QFont before = f.w->Editi->font();
+    const QFont before = f.w->Editi()->font();
     FontDialog::setNextAnswer(std::nullopt);
     f.control<QAction>("N28")->trigger();
-    QCOMPARE(f.w->Editi->font(), before);
+    QCOMPARE(f.w->Editi()->font(), before);
 
     QFont chosen(QStringLiteral("DejaVu Serif"));
     chosen.setPointSize(10);
@@ -251,13 +253,14 @@ void AppearanceTest::fontCommand() {
         QCOMPARE(w->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     }
     // Controls that take their window's font follow it, colour included.
-    QCOMPARE(child<QWidget>(f.w->Editi, "Label1")->font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(child<QWidget>(f.w->Editi(), "Label1")->font().family(),
+             QStringLiteral("DejaVu Serif"));
     for (QWidget* w :
-         {f.control("Edit2"), f.control("StringGrid1"), child<QWidget>(f.w->Editi, "Edit1")}) {
+         {f.control("Edit2"), f.control("StringGrid1"), child<QWidget>(f.w->Editi(), "Edit1")}) {
         QCOMPARE(w->palette().color(QPalette::Text), QColor(0, 128, 0));
         QCOMPARE(w->font().family(), QStringLiteral("DejaVu Serif"));
     }
-    QVERIFY(f.w->Podwerd->font().family() != QStringLiteral("DejaVu Serif"));
+    QVERIFY(f.w->Podwerd()->font().family() != QStringLiteral("DejaVu Serif"));
 }
 
 void AppearanceTest::theFontFaceIsNotKept() {
@@ -290,3 +293,27 @@ void AppearanceTest::panelsAreDroppedOnTheFreeArea() {
 
 QTEST_MAIN_WRAPPER(AppearanceTest, QTEST_MAIN_SETUP() setUpApplication();)
 #include "tst_appearance.moc"
+
+void AppearanceTest::aDialogMadeOnFirstUseLooksAsIfMadeAtStart() {
+    f.showMain();
+    // Nothing but the splash and the main window is made at start.
+    QVERIFY(f.w->Form1->findChildren<QDialog*>().isEmpty());
+    ColorDialog::setNextAnswer(QColor(10, 20, 30));
+    f.control<QAction>("N27")->trigger();
+    QFont big(QStringLiteral("MS Sans Serif"));
+    big.setPointSize(12);
+    big.setBold(true);
+    FontDialog::setNextAnswer(FontDialog::Answer{big, 0x0000FF});
+    f.control<QAction>("N28")->trigger();
+    for (QWidget* w : {static_cast<QWidget*>(f.w->Editi()), static_cast<QWidget*>(f.w->Dolg()),
+                       static_cast<QWidget*>(f.w->Grafic())}) {
+        QCOMPARE(WindowLook::color(w), 0x1E140A);
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(10, 20, 30));
+        QCOMPARE(WindowLook::fontSize(w), 12);
+        QCOMPARE(WindowLook::fontColor(w), 0xFF);
+        QCOMPARE(WindowLook::fontStyle(w), FontStyle::Bold);
+        QCOMPARE(w->font(), f.control("ClientArea")->font());
+    }
+    // The confirmation window keeps its own look, as it always did.
+    QVERIFY(f.w->Podwerd()->palette().color(QPalette::Window) != QColor(10, 20, 30));
+}

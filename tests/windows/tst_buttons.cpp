@@ -70,7 +70,7 @@ void ButtonsTest::pressShowsPressedAndReleaseNormal() {
     QTest::mouseMove(window, at(image, QPoint(6, 6)));
     QTest::mouseRelease(window, Qt::LeftButton, {}, at(image, QPoint(6, 6)));
     QCOMPARE(file(image), QStringLiteral("image/button25.jpg"));
-    QVERIFY(f.w->Grafic->isVisible()); // the click opened the chart
+    QVERIFY(f.w->Grafic()->isVisible()); // the click opened the chart
 }
 
 void ButtonsTest::aRightClickChangesPicturesButRunsNothing() {
@@ -100,15 +100,15 @@ void ButtonsTest::panelsAndDialogsRestoreTheirButtons() {
 
     // The pictures seen while the debtors window is up, compared once it is closed.
     QStringList seen;
-    ModalAnswer answer(f.w->Dolg, [&] {
-        PictureImage* switchOff = child<PictureImage>(f.w->Dolg, "Image1");
-        PictureImage* close = child<PictureImage>(f.w->Dolg, "Image2");
+    ModalAnswer answer(f.w->Dolg(), [&] {
+        PictureImage* switchOff = child<PictureImage>(f.w->Dolg(), "Image1");
+        PictureImage* close = child<PictureImage>(f.w->Dolg(), "Image2");
         hover(switchOff, QPoint(5, 5));
         hover(close, QPoint(5, 5));
         seen << file(switchOff) << file(close);
-        hover(f.w->Dolg, QPoint(300, 250));
+        hover(f.w->Dolg(), QPoint(300, 250));
         seen << file(switchOff) << file(close);
-        f.w->Dolg->close();
+        f.w->Dolg()->close();
     });
     f.w->Form1->N12Click();
     QCOMPARE(seen, (QStringList{
@@ -120,11 +120,11 @@ void ButtonsTest::theOkButtonIsNormalAtTheNextOpening() {
     f.showMain();
     QStringList seen; // the OK picture on hover, then away from it
     {
-        ModalAnswer answer(f.w->Editi, [&] {
-            PictureImage* ok = child<PictureImage>(f.w->Editi, "Image1");
+        ModalAnswer answer(f.w->Editi(), [&] {
+            PictureImage* ok = child<PictureImage>(f.w->Editi(), "Image1");
             hover(ok, QPoint(5, 5));
             seen << file(ok);
-            hover(f.w->Editi, QPoint(300, 20));
+            hover(f.w->Editi(), QPoint(300, 20));
             seen << file(ok);
             hover(ok, QPoint(5, 5));
             QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(5, 5));
@@ -133,8 +133,9 @@ void ButtonsTest::theOkButtonIsNormalAtTheNextOpening() {
     }
     QCOMPARE(seen, (QStringList{QStringLiteral("image/button3.jpg"),
                                 QStringLiteral("image/button2.jpg")}));
-    QVERIFY(!f.w->Editi->isVisible());
-    QCOMPARE(file(child<PictureImage>(f.w->Editi, "Image1")), QStringLiteral("image/button2.jpg"));
+    QVERIFY(!f.w->Editi()->isVisible());
+    QCOMPARE(file(child<PictureImage>(f.w->Editi(), "Image1")),
+             QStringLiteral("image/button2.jpg"));
 }
 
 void ButtonsTest::aMissingPictureFolderIsReportedOnce() {

@@ -162,9 +162,9 @@ void CommandsTest::everySourceRunsItsAction() {
     case Action::NewSubscriber:
     case Action::EditSubscriber: {
         QString title;
-        ModalAnswer answer(f.w->Editi, [&] {
-            title = f.w->Editi->windowTitle();
-            f.w->Editi->reject();
+        ModalAnswer answer(f.w->Editi(), [&] {
+            title = f.w->Editi()->windowTitle();
+            f.w->Editi()->reject();
         });
         run(source);
         QCOMPARE(title, action == Action::NewSubscriber
@@ -177,9 +177,9 @@ void CommandsTest::everySourceRunsItsAction() {
         // Only the delete from the grid's menu loads the changed file before it asks.
         writeFile("abonent", fileOf(numberedRecords(5)));
         int rowsWhenAsked = 0;
-        ModalAnswer answer(f.w->Podwerd, [&] {
+        ModalAnswer answer(f.w->Podwerd(), [&] {
             rowsWhenAsked = f.w->Form1->grid()->RowCount();
-            QTest::mouseClick(child<PictureImage>(f.w->Podwerd, "Image2"), Qt::LeftButton);
+            QTest::mouseClick(child<PictureImage>(f.w->Podwerd(), "Image2"), Qt::LeftButton);
         });
         run(source);
         QCOMPARE(rowsWhenAsked, action == Action::DeleteAfterReload ? 6 : 4);
@@ -188,7 +188,7 @@ void CommandsTest::everySourceRunsItsAction() {
         break;
     }
     case Action::Debtors: {
-        ModalAnswer answer(f.w->Dolg, [&] { f.w->Dolg->close(); });
+        ModalAnswer answer(f.w->Dolg(), [&] { f.w->Dolg()->close(); });
         run(source);
         break;
     }
@@ -205,9 +205,9 @@ void CommandsTest::everySourceRunsItsAction() {
         QCOMPARE(f.control<QLineEdit>("Edit2")->text(), QStringLiteral("Абонент"));
         break;
     case Action::Chart:
-        QVERIFY(!f.w->Grafic->isVisible());
+        QVERIFY(!f.w->Grafic()->isVisible());
         run(source);
-        QVERIFY(f.w->Grafic->isVisible());
+        QVERIFY(f.w->Grafic()->isVisible());
         break;
     case Action::Load:
         FileDialogs::setNextAnswer(QStringLiteral("picked.dat"));
@@ -237,7 +237,7 @@ void CommandsTest::everySourceRunsItsAction() {
         font.setPointSize(9);
         FontDialog::setNextAnswer(FontDialog::Answer{font, 0});
         run(source);
-        QCOMPARE(f.w->Dolg->font().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(f.w->Dolg()->font().family(), QStringLiteral("DejaVu Sans"));
         break;
     }
     case Action::Guide:

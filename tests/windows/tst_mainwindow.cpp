@@ -254,7 +254,7 @@ void MainWindowTest::closingEndsTheProgramWithChartOpen() {
     f.w->Zastavka->show();
     QTest::mouseClick(splashImage(), Qt::LeftButton);
     f.w->Form1->ToolButton11Click();
-    QVERIFY(f.w->Grafic->isVisible());
+    QVERIFY(f.w->Grafic()->isVisible());
     f.control<QAction>("N4")->trigger();
     QCOMPARE(ended.count(), 1);
     QVERIFY(!f.w->Form1->isVisible());

@@ -35,10 +35,10 @@ class SubscriberTest : public QObject {
     Q_OBJECT
     WindowFixture f;
 
-    TEditi* dialog() { return f.w->Editi; }
+    TEditi* dialog() { return f.w->Editi(); }
     QLineEdit* nameBox() { return child<QLineEdit>(dialog(), "Edit1"); }
     PictureImage* okButton() { return child<PictureImage>(dialog(), "Image1"); }
-    PictureImage* confirmDeleteButton() { return child<PictureImage>(f.w->Podwerd, "Image2"); }
+    PictureImage* confirmDeleteButton() { return child<PictureImage>(f.w->Podwerd(), "Image2"); }
 
     // Fills the dialog as an operator would and presses OK.
     void fillAndConfirm(const Entry& e) {
@@ -335,7 +335,7 @@ void SubscriberTest::confirmedDeleteRemovesTheRow() {
     writeFile("abonent", fileOf(records));
     f.showMain();
     selectRow(3);
-    ModalAnswer answer(f.w->Podwerd,
+    ModalAnswer answer(f.w->Podwerd(),
                        [this] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
     f.control<QAction>("ToolButton3")->trigger();
     QCOMPARE(readFile("abonent"), fileOf({records[0], records[1], records[3], records[4]}));
@@ -349,20 +349,20 @@ void SubscriberTest::cancelledDeleteKeepsEverything() {
     f.showMain();
     selectRow(3);
     {
-        ModalAnswer answer(f.w->Podwerd, [this] {
-            QTest::mouseClick(child<PictureImage>(f.w->Podwerd, "Image1"), Qt::LeftButton);
+        ModalAnswer answer(f.w->Podwerd(), [this] {
+            QTest::mouseClick(child<PictureImage>(f.w->Podwerd(), "Image1"), Qt::LeftButton);
         });
         f.w->Form1->N8Click();
     }
     QCOMPARE(readFile("abonent"), before);
     // An OK given in an earlier showing does not count: the window closed another way keeps.
     {
-        ModalAnswer answer(f.w->Podwerd,
+        ModalAnswer answer(f.w->Podwerd(),
                            [this] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
         f.w->Form1->N8Click();
     }
     QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
-    ModalAnswer answer(f.w->Podwerd, [this] { f.w->Podwerd->reject(); });
+    ModalAnswer answer(f.w->Podwerd(), [this] { f.w->Podwerd()->reject(); });
     f.w->Form1->N8Click();
     QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
 }
@@ -391,7 +391,7 @@ void SubscriberTest::deleteFromTheGridMenuReloadsFirst() {
     const auto records = numberedRecords(4);
     writeFile("abonent", fileOf(records));
     int rowsWhenAsked = 0;
-    ModalAnswer answer(f.w->Podwerd, [&] {
+    ModalAnswer answer(f.w->Podwerd(), [&] {
         rowsWhenAsked = f.w->Form1->grid()->RowCount();
         QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton);
     });
@@ -402,7 +402,7 @@ void SubscriberTest::deleteFromTheGridMenuReloadsFirst() {
 }
 
 void SubscriberTest::confirmationWindowLooksAsDesigned() {
-    TPodwerd* p = f.w->Podwerd;
+    TPodwerd* p = f.w->Podwerd();
     QVERIFY(p->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(p->size(), QSize(355, 73));
     auto* question = child<QLabel>(p, "Label1");
@@ -547,7 +547,7 @@ void SubscriberTest::aDeletePickedInAnOutOfDateGridReloadsInstead() {
     selectRow(2);
     // Another way of losing the reload: the delete happens, the grid keeps the old rows.
     {
-        ModalAnswer yes(f.w->Podwerd,
+        ModalAnswer yes(f.w->Podwerd(),
                         [&] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
         f.w->Form1->DeleteSapis();
     }

@@ -36,14 +36,14 @@ class ViewsTest : public QObject {
     }
     LookupPanel* lookupPanel() { return f.control<LookupPanel>("Panel2"); }
     PictureImage* findButton() { return f.control<PictureImage>("Image2"); }
-    StringGrid* debtorsGrid() { return child<StringGrid>(f.w->Dolg, "StringGrid1"); }
-    PictureImage* switchOffButton() { return child<PictureImage>(f.w->Dolg, "Image1"); }
+    StringGrid* debtorsGrid() { return child<StringGrid>(f.w->Dolg(), "StringGrid1"); }
+    PictureImage* switchOffButton() { return child<PictureImage>(f.w->Dolg(), "Image1"); }
 
     // Opens the debtors window, runs `inside` while it is up, then closes it.
     void withDebtors(const std::function<void()>& inside) {
-        ModalAnswer answer(f.w->Dolg, [&] {
+        ModalAnswer answer(f.w->Dolg(), [&] {
             inside();
-            QTest::mouseClick(child<PictureImage>(f.w->Dolg, "Image2"), Qt::LeftButton);
+            QTest::mouseClick(child<PictureImage>(f.w->Dolg(), "Image2"), Qt::LeftButton);
         });
         f.w->Form1->N12Click();
     }
@@ -107,7 +107,7 @@ void ViewsTest::lookupShowsTheLastMatchAndItsRow() {
     QCOMPARE(box("MaskEdit3")->text(), QStringLiteral("-3")); // the amounts exactly as stored
     QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("20"));
     QCOMPARE(box("Edit5")->text(), QStringLiteral("Выкл"));
-    QCOMPARE(f.w->Dolg->DolgZap, 3);
+    QCOMPARE(f.w->Dolg()->DolgZap, 3);
     QVERIFY(f.messages.isEmpty());
 }
 
@@ -121,7 +121,7 @@ void ViewsTest::aMissKeepsTheEarlierResult() {
                                 QString(), QStringLiteral("Введите номер")})
         lookupPanel()->PoiskSApis2(miss);
     QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("100"));
-    QCOMPARE(f.w->Dolg->DolgZap, 2);
+    QCOMPARE(f.w->Dolg()->DolgZap, 2);
     QVERIFY(f.messages.isEmpty());
     // Without a data file the search is reported and the results stay.
     std::filesystem::remove("abonent");
@@ -165,7 +165,7 @@ void ViewsTest::lookupOfTheSelectedCell() {
     f.w->Form1->N25Click();
     QCOMPARE(box("Edit1")->text(), QStringLiteral("80000000002"));
     QCOMPARE(box("Edit5")->text(), QStringLiteral("Вкл"));
-    QCOMPARE(f.w->Dolg->DolgZap, 3);
+    QCOMPARE(f.w->Dolg()->DolgZap, 3);
 }
 
 void ViewsTest::phoneBoxTakesOnlyGridValues() {
@@ -272,7 +272,7 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
     withDebtors([&] {
         debtorsGrid()->selectCell(0, 1); // "22"
         QTest::mouseClick(switchOffButton(), Qt::LeftButton);
-        first = {f.messages, readFile("abonent"), f.store->AktivSpisok[2], f.w->Dolg->DolgZap,
+        first = {f.messages, readFile("abonent"), f.store->AktivSpisok[2], f.w->Dolg()->DolgZap,
                  debtorRows()};
         // A subscriber already off is written off again.
         debtorsGrid()->selectCell(0, 2);
@@ -307,14 +307,14 @@ void ViewsTest::theLaterOfTwoEqualPhonesIsSwitchedOff() {
     const std::string after = readFile("abonent");
     QCOMPARE(after.substr(65, 4), std::string("\x03\xC2\xEA\xEB"));
     QCOMPARE(after.substr(152 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
-    QCOMPARE(f.w->Dolg->DolgZap, 3);
+    QCOMPARE(f.w->Dolg()->DolgZap, 3);
 }
 
 void ViewsTest::aRowMatchingNothingWritesNothing() {
     const std::string before = fileOf({debtor("11", "1", "1")});
     writeFile("abonent", before);
     f.showMain();
-    f.w->Dolg->DolgZap = 1; // left by an earlier lookup
+    f.w->Dolg()->DolgZap = 1; // left by an earlier lookup
     withDebtors([&] {
         // The empty row of an empty list.
         QTest::mouseClick(switchOffButton(), Qt::LeftButton);
@@ -346,7 +346,7 @@ void ViewsTest::chartCountsServiceOnAndOff() {
     f.showMain();
     for (int showing = 0; showing < 2; ++showing) {
         f.w->Form1->ToolButton11Click();
-        Pie3D* chart = child<Pie3D>(f.w->Grafic, "Chart1");
+        Pie3D* chart = child<Pie3D>(f.w->Grafic(), "Chart1");
         QCOMPARE(chart->count(), 2);
         QCOMPARE(chart->slice(0).label, QStringLiteral("Вкл. абоненты"));
         QCOMPARE(chart->slice(0).value, double(on));
@@ -354,7 +354,7 @@ void ViewsTest::chartCountsServiceOnAndOff() {
         QCOMPARE(chart->slice(1).label, QStringLiteral("Выкл. абоненты"));
         QCOMPARE(chart->slice(1).value, double(off));
         QCOMPARE(chart->slice(1).color, QColor(255, 0, 0));
-        f.w->Grafic->close();
+        f.w->Grafic()->close();
     }
 }
 
@@ -362,16 +362,16 @@ void ViewsTest::chartIsRecountedOnlyWhenShownAgain() {
     writeFile("abonent", fileOf({debtor("11", "10", "5"), debtor("22", "1", "5")}));
     f.showMain();
     f.w->Form1->ToolButton11Click();
-    Pie3D* chart = child<Pie3D>(f.w->Grafic, "Chart1");
+    Pie3D* chart = child<Pie3D>(f.w->Grafic(), "Chart1");
     QCOMPARE(chart->slice(0).value, 2.0);
     withDebtors([&] { QTest::mouseClick(switchOffButton(), Qt::LeftButton); });
     f.w->Form1->ToolButton11Click(); // already open: only raised
     QCOMPARE(chart->slice(0).value, 2.0);
-    f.w->Grafic->close();
+    f.w->Grafic()->close();
     f.w->Form1->ToolButton11Click();
     QCOMPARE(chart->slice(0).value, 1.0);
     QCOMPARE(chart->slice(1).value, 1.0);
-    QCOMPARE(f.w->Grafic->windowTitle(), QStringLiteral("График"));
+    QCOMPARE(f.w->Grafic()->windowTitle(), QStringLiteral("График"));
     QCOMPARE(chart->title(), QStringLiteral("                 Соотношение количества "
                                             "включенных и выключенных абонентов"));
 }
