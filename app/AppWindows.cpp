@@ -24,18 +24,10 @@ AppWindows::AppWindows(SubscriberStore& store) {
     QObject::connect(Form1.get(), &TForm1::closed, Zastavka.get(), &QWidget::close);
 }
 
-TEditi* AppWindows::Editi() const {
-    return Form1->Editi();
-}
-TDolg* AppWindows::Dolg() const {
-    return Form1->Dolg();
-}
-TGrafic* AppWindows::Grafic() const {
-    return Form1->Grafic();
-}
-TPodwerd* AppWindows::Podwerd() const {
-    return Form1->Podwerd();
-}
+TEditi* AppWindows::Editi() const { return Form1->Editi(); }
+TDolg* AppWindows::Dolg() const { return Form1->Dolg(); }
+TGrafic* AppWindows::Grafic() const { return Form1->Grafic(); }
+TPodwerd* AppWindows::Podwerd() const { return Form1->Podwerd(); }
 
 AppWindows::~AppWindows() {
     // The main window owns the dialogs.

@@ -20,9 +20,7 @@ void SubscriberGrid::Sagruska(int mode) {
         load();
 }
 
-void SubscriberGrid::Raschet() {
-    store_.Raschet(grid_.cells());
-}
+void SubscriberGrid::Raschet() { store_.Raschet(grid_.cells()); }
 
 int SubscriberGrid::Podchet(std::string_view aktivnost) {
     return store_.Podchet(aktivnost, grid_.cells());
@@ -63,18 +61,10 @@ void SubscriberGrid::reloadAfterDelete(bool deleted) {
         load();
 }
 
-const CellTable& SubscriberGrid::mainGrid() const {
-    return grid_.cells();
-}
+const CellTable& SubscriberGrid::mainGrid() const { return grid_.cells(); }
 
-const std::vector<std::string>& SubscriberGrid::AktivSpisok() const {
-    return store_.AktivSpisok;
-}
+const std::vector<std::string>& SubscriberGrid::AktivSpisok() const { return store_.AktivSpisok; }
 
-void SubscriberGrid::PoiskSapis(long long position) {
-    store_.PoiskSapis(position, fields_());
-}
+void SubscriberGrid::PoiskSapis(long long position) { store_.PoiskSapis(position, fields_()); }
 
-void SubscriberGrid::writeBackSwitchedOff() {
-    store_.writeBackSwitchedOff();
-}
+void SubscriberGrid::writeBackSwitchedOff() { store_.writeBackSwitchedOff(); }

@@ -115,9 +115,7 @@ TPodwerd* TForm1::Podwerd() {
     return podwerd_.get();
 }
 
-StringGrid* TForm1::grid() const {
-    return ui_->StringGrid1;
-}
+StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 
 void TForm1::buildPopupMenus() {
     auto menu = [this](QMenu* parent, const char* name, const QString& title) {
@@ -196,9 +194,7 @@ void TForm1::connectCommands() {
     connect(ui_->ClientArea, &FreeArea::resized, this, &TForm1::alignCover);
 }
 
-void TForm1::Show() {
-    showForm(this);
-}
+void TForm1::Show() { showForm(this); }
 
 void TForm1::FormShow() {
     StringGrid& grid = *ui_->StringGrid1;
@@ -267,9 +263,7 @@ void TForm1::FormMouseMove() {
     ButtonPictures::restore(ui_->Image5, ButtonPictures::kDebtors);
 }
 
-void TForm1::Panel1MouseMove() {
-    ButtonPictures::restore(ui_->Image1, ButtonPictures::kStart);
-}
+void TForm1::Panel1MouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPictures::kStart); }
 
 void TForm1::FormDragDrop(QWidget* source, const QPoint& pos) {
     // The panel's top-left corner lands on the drop point.
@@ -289,9 +283,7 @@ void TForm1::StringGrid1DblClick() {
     ui_->StringGrid1->setDragMode(StringGrid::DragMode::Automatic);
 }
 
-void TForm1::N25Click() {
-    ui_->Panel2->lookUp(ui_->StringGrid1->Cells(SelCol, SelRow));
-}
+void TForm1::N25Click() { ui_->Panel2->lookUp(ui_->StringGrid1->Cells(SelCol, SelRow)); }
 
 // Store operations: the rows go to the grid, the fields come from the subscriber dialog.
 
@@ -319,13 +311,9 @@ bool TForm1::DeleteSapis() {
     return list_->deleteAt(SelZap, [this] { return Podwerd()->ask(); });
 }
 
-void TForm1::Raschet() {
-    list_->Raschet();
-}
+void TForm1::Raschet() { list_->Raschet(); }
 
-void TForm1::reloadAfterChange(const QString& done) {
-    list_->reloadAfterChange(done);
-}
+void TForm1::reloadAfterChange(const QString& done) { list_->reloadAfterChange(done); }
 
 // Command handlers.
 
@@ -351,30 +339,16 @@ void TForm1::N23Click() {
     list_->reloadAfterDelete(DeleteSapis());
 }
 
-void TForm1::N12Click() {
-    showModalForm(Dolg());
-}
-void TForm1::N11Click() {
-    ui_->Panel2->show();
-}
-void TForm1::ToolButton11Click() {
-    showForm(Grafic());
-}
-void TForm1::N3Click() {
-    Sagruska(1);
-}
-void TForm1::N2Click() {
-    SAve(1);
-}
-void TForm1::N4Click() {
-    close();
-}
+void TForm1::N12Click() { showModalForm(Dolg()); }
+void TForm1::N11Click() { ui_->Panel2->show(); }
+void TForm1::ToolButton11Click() { showForm(Grafic()); }
+void TForm1::N3Click() { Sagruska(1); }
+void TForm1::N2Click() { SAve(1); }
+void TForm1::N4Click() { close(); }
 
 // Appearance.
 
-void TForm1::SaveNastroi() {
-    look_->save(settings_, ui_->CheckBox1->isChecked());
-}
+void TForm1::SaveNastroi() { look_->save(settings_, ui_->CheckBox1->isChecked()); }
 
 void TForm1::LoadNastroi() {
     if (look_->load(settings_))

@@ -21,9 +21,7 @@ TZastavka::TZastavka(QWidget* parent)
 
 TZastavka::~TZastavka() = default;
 
-void TZastavka::FormShow() {
-    Kadr = 0;
-}
+void TZastavka::FormShow() { Kadr = 0; }
 
 void TZastavka::Timer1Timer() {
     ++Kadr;
@@ -41,9 +39,7 @@ void TZastavka::Timer1Timer() {
         switchToMainWindow();
 }
 
-void TZastavka::Image1Click() {
-    switchToMainWindow();
-}
+void TZastavka::Image1Click() { switchToMainWindow(); }
 
 void TZastavka::switchToMainWindow() {
     // No tick may arrive while the main window is being shown.

@@ -37,13 +37,9 @@ bool SettingsFile::restoreMarked() const {
     return std::memcmp(static_cast<const void*>(&Nastroiki.Sohranenie), kOn, sizeof kOn) == 0;
 }
 
-void SettingsFile::close() {
-    FNastroiki.close();
-}
+void SettingsFile::close() { FNastroiki.close(); }
 
-void SettingsFile::beginSave() {
-    FNastroiki.bind(kSettingsFileName);
-}
+void SettingsFile::beginSave() { FNastroiki.bind(kSettingsFileName); }
 
 void SettingsFile::setMarker(bool restore) {
     // Only the marker's own bytes change; the rest of the text area keeps what it held.

@@ -15,9 +15,7 @@ constexpr char kFontSize[] = "lookFontSize";
 constexpr char kFontColor[] = "lookFontColor";
 
 // The colours of the standard palette, for turning system colours into real ones.
-QPalette basePalette() {
-    return QApplication::palette();
-}
+QPalette basePalette() { return QApplication::palette(); }
 
 void applyFontSize(QWidget* w, int points) {
     QFont f = w->font();
@@ -38,9 +36,7 @@ void init(QWidget* surface, std::int32_t designColor) {
     setColor(surface, designColor);
 }
 
-std::int32_t color(const QWidget* surface) {
-    return surface->property(kColor).toInt();
-}
+std::int32_t color(const QWidget* surface) { return surface->property(kColor).toInt(); }
 
 void setColor(QWidget* surface, std::int32_t value) {
     surface->setProperty(kColor, value);
@@ -50,18 +46,14 @@ void setColor(QWidget* surface, std::int32_t value) {
     surface->setAutoFillBackground(true);
 }
 
-int fontSize(const QWidget* surface) {
-    return surface->property(kFontSize).toInt();
-}
+int fontSize(const QWidget* surface) { return surface->property(kFontSize).toInt(); }
 
 void setFontSize(QWidget* surface, int points) {
     surface->setProperty(kFontSize, points);
     applyFontSize(surface, points);
 }
 
-std::int32_t fontColor(const QWidget* surface) {
-    return surface->property(kFontColor).toInt();
-}
+std::int32_t fontColor(const QWidget* surface) { return surface->property(kFontColor).toInt(); }
 
 void setFontColor(QWidget* surface, std::int32_t value) {
     surface->setProperty(kFontColor, value);
@@ -85,9 +77,7 @@ std::uint8_t styleOf(const QFont& font) {
     return s;
 }
 
-std::uint8_t fontStyle(const QWidget* surface) {
-    return styleOf(surface->font());
-}
+std::uint8_t fontStyle(const QWidget* surface) { return styleOf(surface->font()); }
 
 void setFontStyle(QWidget* surface, std::uint8_t style) {
     QFont f = surface->font();

@@ -309,9 +309,7 @@ std::string paragraph(const Block& block, bool lastOfList, bool firstTitle) {
     return {};
 }
 
-bool isList(Kind kind) {
-    return kind == Kind::Bullet || kind == Kind::Numbered;
-}
+bool isList(Kind kind) { return kind == Kind::Bullet || kind == Kind::Numbered; }
 
 } // namespace
 

@@ -271,9 +271,7 @@ void drawFolder(QPainter& p) {
     p.drawPath(front);
 }
 
-void drawOpen(QPainter& p) {
-    drawFolder(p);
-}
+void drawOpen(QPainter& p) { drawFolder(p); }
 
 void drawLoad(QPainter& p) {
     // A data drum with a green arrow pointing into it.

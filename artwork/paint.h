@@ -45,12 +45,8 @@ inline qreal progress(qreal now, qreal start, qreal length) {
     return std::clamp((now - start) / length, 0.0, 1.0);
 }
 
-inline qreal easeInOut(qreal t) {
-    return t * t * (3 - 2 * t);
-}
+inline qreal easeInOut(qreal t) { return t * t * (3 - 2 * t); }
 
-inline qreal easeOut(qreal t) {
-    return 1 - (1 - t) * (1 - t) * (1 - t);
-}
+inline qreal easeOut(qreal t) { return 1 - (1 - t) * (1 - t) * (1 - t); }
 
 } // namespace artwork

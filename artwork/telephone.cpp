@@ -38,9 +38,7 @@ QPointF polar(QPointF centre, qreal radius, qreal degrees) {
 
 // Angle of the hole of digit index i (0 for "1" ... 9 for "0") with the wheel at rest: "1"
 // at two o'clock, then counter-clockwise round to "0" just past the bottom.
-qreal holeAngle(int index) {
-    return -HoleSpacing - HoleSpacing * index;
-}
+qreal holeAngle(int index) { return -HoleSpacing - HoleSpacing * index; }
 
 // A polygon whose corners are rounded with the given radii.
 QPainterPath roundedPolygon(const QPolygonF& corners, const std::array<qreal, 4>& radii) {

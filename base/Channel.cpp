@@ -32,9 +32,7 @@ void Channel::bind(std::string name) {
     pos_ = 0;
 }
 
-void Channel::failOpen(int err) const {
-    throw openFailure(name_, err);
-}
+void Channel::failOpen(int err) const { throw openFailure(name_, err); }
 
 void Channel::openWith(int flags) {
     if (fd_ >= 0) {
@@ -51,13 +49,9 @@ void Channel::openWith(int flags) {
     pos_ = 0;
 }
 
-void Channel::reset(bool readOnly) {
-    openWith(readOnly ? O_RDONLY : O_RDWR);
-}
+void Channel::reset(bool readOnly) { openWith(readOnly ? O_RDONLY : O_RDWR); }
 
-void Channel::rewrite() {
-    openWith(O_RDWR | O_CREAT | O_TRUNC);
-}
+void Channel::rewrite() { openWith(O_RDWR | O_CREAT | O_TRUNC); }
 
 void Channel::requireOpen(int codeWhenClosed) const {
     if (fd_ < 0)

@@ -73,9 +73,7 @@ bool parseJournal(const std::string& image, JournalEntry& entry) {
     return true;
 }
 
-[[noreturn]] void fail(int err) {
-    throw InOutError(ioCodeFromErrno(err));
-}
+[[noreturn]] void fail(int err) { throw InOutError(ioCodeFromErrno(err)); }
 
 // A descriptor closed on the way out without a check: for paths where the outcome is already
 // decided (read only, or everything that mattered was forced to the disk).
@@ -199,9 +197,7 @@ void replaceFile(const std::string& path, const std::string& tempPath, std::stri
     syncFolder(path);
 }
 
-std::string journalPathOf(const std::string& path) {
-    return path + "-journal";
-}
+std::string journalPathOf(const std::string& path) { return path + "-journal"; }
 
 bool recoverInterruptedWrite(const std::string& path) {
     const std::string journal = journalPathOf(path);

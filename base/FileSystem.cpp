@@ -99,15 +99,9 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-FileSystem& fileSystem() {
-    return *current;
-}
-void setFileSystem(FileSystem* fs) {
-    current = fs ? fs : &realFs;
-}
-FileSystem& realFileSystem() {
-    return realFs;
-}
+FileSystem& fileSystem() { return *current; }
+void setFileSystem(FileSystem* fs) { current = fs ? fs : &realFs; }
+FileSystem& realFileSystem() { return realFs; }
 
 PathKind pathKind(const std::string& path) {
     PathKind kind = PathKind::Missing;
@@ -116,9 +110,7 @@ PathKind pathKind(const std::string& path) {
     return kind;
 }
 
-bool fileExists(const std::string& path) {
-    return pathKind(path) == PathKind::File;
-}
+bool fileExists(const std::string& path) { return pathKind(path) == PathKind::File; }
 
 InOutError openFailure(const std::string& path, int err) {
     if (err == ENOENT) {

@@ -35,9 +35,7 @@ constexpr int kRounds = 5;
 
 fs::path workFolder;
 
-fs::path folderFor(int records) {
-    return workFolder / std::to_string(records);
-}
+fs::path folderFor(int records) { return workFolder / std::to_string(records); }
 
 std::string fileSystemName(const fs::path& folder) {
     struct statfs info {};
@@ -122,9 +120,7 @@ void makeDataFiles() {
     fs::current_path(workFolder);
 }
 
-std::string someRecord() {
-    return bytesOf(numberedRecords(1).front());
-}
+std::string someRecord() { return bytesOf(numberedRecords(1).front()); }
 
 // Microseconds of every timed iteration of one change at one size, over all rounds, and of the
 // bare fsync timed just before each of them.
@@ -280,12 +276,8 @@ void floorOf(benchmark::State& state, bool append, Samples& into) {
         });
 }
 
-void fsyncFloor(benchmark::State& state, int, Samples& into) {
-    floorOf(state, false, into);
-}
-void appendFloor(benchmark::State& state, int, Samples& into) {
-    floorOf(state, true, into);
-}
+void fsyncFloor(benchmark::State& state, int, Samples& into) { floorOf(state, false, into); }
+void appendFloor(benchmark::State& state, int, Samples& into) { floorOf(state, true, into); }
 
 using Bench = void (*)(benchmark::State&, int, Samples&);
 

@@ -7,9 +7,7 @@
 #include <QDropEvent>
 #include <QMouseEvent>
 
-CellDropEdit::CellDropEdit(QWidget* parent) : QLineEdit(parent) {
-    setAcceptDrops(true);
-}
+CellDropEdit::CellDropEdit(QWidget* parent) : QLineEdit(parent) { setAcceptDrops(true); }
 
 bool CellDropEdit::accepts(const QMimeData* mime) {
     return DragSource::className(mime) == QLatin1String(StringGrid::kDragClassName);
@@ -21,9 +19,7 @@ void CellDropEdit::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void CellDropEdit::dragEnterEvent(QDragEnterEvent* event) {
-    dragMoveEvent(event);
-}
+void CellDropEdit::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void CellDropEdit::dragMoveEvent(QDragMoveEvent* event) {
     if (accepts(event->mimeData()))

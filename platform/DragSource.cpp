@@ -36,9 +36,7 @@ QPixmap multiDragCursor() {
 }
 } // namespace
 
-void setRecorder(std::function<void(QWidget*, const QString&)> r) {
-    recorder = std::move(r);
-}
+void setRecorder(std::function<void(QWidget*, const QString&)> r) { recorder = std::move(r); }
 
 void start(QWidget* source, const QString& className, int actions, bool severalItems) {
     if (recorder) {

@@ -16,9 +16,7 @@ bool FileDialogs::takeAnswer(QString& path) {
     return true;
 }
 
-void FileDialogs::setNextAnswer(const QString& path) {
-    nextAnswer = path;
-}
+void FileDialogs::setNextAnswer(const QString& path) { nextAnswer = path; }
 
 QString FileDialogs::open(QWidget* parent) {
     QString path;

@@ -13,12 +13,8 @@ int mulDiv(int a, int b, int c) {
     return static_cast<int>(n >= 0 ? (n + half) / c : (n - half) / c);
 }
 
-int pixelsFromPoints(int points) {
-    return mulDiv(points, 96, 72);
-}
-int pointsFromPixels(int pixels) {
-    return mulDiv(pixels, 72, 96);
-}
+int pixelsFromPoints(int points) { return mulDiv(points, 96, 72); }
+int pointsFromPixels(int pixels) { return mulDiv(pixels, 72, 96); }
 } // namespace
 
 void install() {

@@ -30,9 +30,7 @@ extern "C" void onJpegMessage(j_common_ptr cinfo, int level) {
         ++cinfo->err->num_warnings;
 }
 
-[[noreturn]] void fail(const QString& text) {
-    throw AppError(toCp(text));
-}
+[[noreturn]] void fail(const QString& text) { throw AppError(toCp(text)); }
 
 // Decodes into *out, which lives outside this frame; returns the number of libjpeg warnings,
 // or -1 after a fatal error with its text in `message`. Only plain data lives in this frame, so

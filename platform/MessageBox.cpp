@@ -21,9 +21,7 @@ void show(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
 }
 } // namespace
 
-QString MessageBox::title() {
-    return QStringLiteral("Телефонная станция");
-}
+QString MessageBox::title() { return QStringLiteral("Телефонная станция"); }
 
 void MessageBox::information(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::NoIcon, text);
@@ -33,6 +31,4 @@ void MessageBox::error(QWidget* parent, const QString& text) {
     show(parent, QMessageBox::Critical, text);
 }
 
-void MessageBox::setSink(QStringList* s) {
-    sink = s;
-}
+void MessageBox::setSink(QStringList* s) { sink = s; }

@@ -43,9 +43,7 @@ void PictureImage::loadFromFile(const QString& path) {
     update();
 }
 
-QSize PictureImage::sizeHint() const {
-    return picture_.isNull() ? QSize(32, 32) : picture_.size();
-}
+QSize PictureImage::sizeHint() const { return picture_.isNull() ? QSize(32, 32) : picture_.size(); }
 
 void PictureImage::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -10,12 +10,8 @@ Resolver& current() {
 }
 } // namespace
 
-QString path(const QString& name) {
-    return current() ? current()(name) : name;
-}
+QString path(const QString& name) { return current() ? current()(name) : name; }
 
-void setResolver(Resolver resolver) {
-    current() = std::move(resolver);
-}
+void setResolver(Resolver resolver) { current() = std::move(resolver); }
 
 } // namespace RunFiles

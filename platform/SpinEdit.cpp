@@ -12,21 +12,13 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setValue(0);
 }
 
-QString SpinEdit::text() const {
-    return lineEdit()->text();
-}
+QString SpinEdit::text() const { return lineEdit()->text(); }
 
-void SpinEdit::setText(const QString& text) {
-    lineEdit()->setText(text);
-}
+void SpinEdit::setText(const QString& text) { lineEdit()->setText(text); }
 
-std::int32_t SpinEdit::value() const {
-    return tryStrToInt(toCp(text())).value_or(0);
-}
+std::int32_t SpinEdit::value() const { return tryStrToInt(toCp(text())).value_or(0); }
 
-void SpinEdit::setValue(std::int32_t value) {
-    lineEdit()->setText(QString::number(value));
-}
+void SpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
 
 void SpinEdit::stepBy(int steps) {
     const std::int64_t next = static_cast<std::int64_t>(value()) + steps;

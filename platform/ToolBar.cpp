@@ -5,9 +5,7 @@
 
 ToolBar::ToolBar(QWidget* parent) : QWidget(parent) {}
 
-void ToolBar::addSeparator() {
-    nextX_ += 8;
-}
+void ToolBar::addSeparator() { nextX_ += 8; }
 
 QToolButton* ToolBar::buttonFor(const QAction* action) const {
     for (QToolButton* b : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {

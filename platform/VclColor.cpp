@@ -2,9 +2,7 @@
 
 namespace VclColor {
 
-bool isSystem(std::int32_t value) {
-    return (static_cast<std::uint32_t>(value) & 0x80000000u) != 0;
-}
+bool isSystem(std::int32_t value) { return (static_cast<std::uint32_t>(value) & 0x80000000u) != 0; }
 
 QColor toQColor(std::int32_t value, const QPalette& pal) {
     const auto v = static_cast<std::uint32_t>(value);

@@ -43,12 +43,8 @@ void attach(PictureImage* image, const Set& set) {
                      [image, set] { load(image, set.normal); });
 }
 
-void restore(PictureImage* image, const Set& set) {
-    load(image, set.normal);
-}
+void restore(PictureImage* image, const Set& set) { load(image, set.normal); }
 
-void resetReports() {
-    reported().clear();
-}
+void resetReports() { reported().clear(); }
 
 } // namespace ButtonPictures

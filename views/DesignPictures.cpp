@@ -18,9 +18,7 @@ consteval const char* designOf(const PictureButton& button) {
     return button.design;
 }
 
-QString resource(const char* file) {
-    return QStringLiteral(":/") + QLatin1String(file);
-}
+QString resource(const char* file) { return QStringLiteral(":/") + QLatin1String(file); }
 
 // Every picture of the list is compiled in, or the build stops; a damaged one leaves the button
 // without a picture rather than keeping its window from opening.
@@ -33,33 +31,15 @@ QImage picture(const char* file) {
 }
 } // namespace
 
-QImage start() {
-    return picture(designOf(PictureNames::kStartButton));
-}
-QImage find() {
-    return picture(designOf(PictureNames::kFindButton));
-}
-QImage ok() {
-    return picture(designOf(PictureNames::kOkButton));
-}
-QImage cancel() {
-    return picture(designOf(PictureNames::kCancelButton));
-}
-QImage lookup() {
-    return picture(designOf(PictureNames::kLookupButton));
-}
-QImage chart() {
-    return picture(designOf(PictureNames::kChartButton));
-}
-QImage debtors() {
-    return picture(designOf(PictureNames::kDebtorsButton));
-}
-QImage switchOff() {
-    return picture(designOf(PictureNames::kSwitchOffButton));
-}
+QImage start() { return picture(designOf(PictureNames::kStartButton)); }
+QImage find() { return picture(designOf(PictureNames::kFindButton)); }
+QImage ok() { return picture(designOf(PictureNames::kOkButton)); }
+QImage cancel() { return picture(designOf(PictureNames::kCancelButton)); }
+QImage lookup() { return picture(designOf(PictureNames::kLookupButton)); }
+QImage chart() { return picture(designOf(PictureNames::kChartButton)); }
+QImage debtors() { return picture(designOf(PictureNames::kDebtorsButton)); }
+QImage switchOff() { return picture(designOf(PictureNames::kSwitchOffButton)); }
 
-QIcon appIcon() {
-    return QIcon(resource(PictureNames::kAppIcon));
-}
+QIcon appIcon() { return QIcon(resource(PictureNames::kAppIcon)); }
 
 } // namespace DesignPictures

@@ -54,9 +54,7 @@ void LookupPanel::lookUp(const QString& phone) {
     PoiskSApis2(Edit1->text());
 }
 
-void LookupPanel::Image2Click() {
-    PoiskSApis2(Edit1->text());
-}
+void LookupPanel::Image2Click() { PoiskSApis2(Edit1->text()); }
 
 void LookupPanel::Button5Click() {
     hide();
@@ -65,14 +63,8 @@ void LookupPanel::Button5Click() {
         box->clear();
 }
 
-void LookupPanel::Edit1Click() {
-    Edit1->clear();
-}
+void LookupPanel::Edit1Click() { Edit1->clear(); }
 
-void LookupPanel::Edit1DragDrop() {
-    Edit1->setText(selectedCell_());
-}
+void LookupPanel::Edit1DragDrop() { Edit1->setText(selectedCell_()); }
 
-void LookupPanel::Panel2MouseMove() {
-    ButtonPictures::restore(Image2, ButtonPictures::kFind);
-}
+void LookupPanel::Panel2MouseMove() { ButtonPictures::restore(Image2, ButtonPictures::kFind); }

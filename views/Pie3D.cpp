@@ -18,9 +18,7 @@ constexpr double kMarkGap = 5;      // least distance between a mark and anythin
 constexpr double kThickness = 0.24; // height of the pie's body, as a share of its radius
 constexpr double kMinScale = 0.15;  // the pie never shrinks below this share of its size
 
-double rad(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
+double rad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 QString valueText(double v) {
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
@@ -93,13 +91,9 @@ int Pie3D::add(double value, const QString& label, const QColor& color) {
     return static_cast<int>(slices_.size()) - 1;
 }
 
-int Pie3D::count() const {
-    return static_cast<int>(slices_.size());
-}
+int Pie3D::count() const { return static_cast<int>(slices_.size()); }
 
-const Pie3D::Slice& Pie3D::slice(int i) const {
-    return slices_.at(static_cast<size_t>(i));
-}
+const Pie3D::Slice& Pie3D::slice(int i) const { return slices_.at(static_cast<size_t>(i)); }
 
 std::vector<int> Pie3D::drawOrder() const {
     std::vector<int> order(slices_.size());
@@ -115,9 +109,7 @@ void Pie3D::setTitle(const QString& text) {
     update();
 }
 
-QString Pie3D::title() const {
-    return title_;
-}
+QString Pie3D::title() const { return title_; }
 
 void Pie3D::setTitleFont(const QFont& font) {
     titleFont_ = font;
@@ -160,9 +152,7 @@ void Pie3D::setCircled(bool circled) {
     update();
 }
 
-QRectF Pie3D::pieRect() const {
-    return computeLayout().pie;
-}
+QRectF Pie3D::pieRect() const { return computeLayout().pie; }
 
 Pie3D::Layout Pie3D::computeLayout() const {
     Layout L;

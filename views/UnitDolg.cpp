@@ -80,9 +80,7 @@ void TDolg::done(int result) {
     QDialog::done(result);
 }
 
-void TDolg::StringGrid1SelectCell(int, int row) {
-    DolgSelRow = row;
-}
+void TDolg::StringGrid1SelectCell(int, int row) { DolgSelRow = row; }
 
 void TDolg::Image1Click() {
     // The switch acts on the debtor highlighted in the list the operator sees.
@@ -108,9 +106,7 @@ void TDolg::Image1Click() {
     MessageBox::information(this, QStringLiteral("Обслуживание абонента отключено"));
 }
 
-void TDolg::Image2Click() {
-    close();
-}
+void TDolg::Image2Click() { close(); }
 
 void TDolg::FormMouseMove() {
     ButtonPictures::restore(ui_->Image2, ButtonPictures::kOk);

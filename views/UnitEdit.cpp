@@ -82,9 +82,7 @@ void TEditi::done(int result) {
     QDialog::done(result);
 }
 
-void TEditi::FormMouseMove() {
-    ButtonPictures::restore(ui_->Image1, ButtonPictures::kOk);
-}
+void TEditi::FormMouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPictures::kOk); }
 
 void TEditi::mouseMoveEvent(QMouseEvent* event) {
     if (isFreeAreaMove(this, event->position().toPoint()))
@@ -92,34 +90,16 @@ void TEditi::mouseMoveEvent(QMouseEvent* event) {
     QDialog::mouseMoveEvent(event);
 }
 
-std::string TEditi::fio() const {
-    return toCp(ui_->Edit1->text());
-}
-std::string TEditi::telefon() const {
-    return toCp(ui_->MaskEdit3->maskText());
-}
-std::string TEditi::summaVnes() const {
-    return toCp(ui_->SpinEdit2->text());
-}
-std::string TEditi::summaMtr() const {
-    return toCp(ui_->SpinEdit3->text());
-}
-std::string TEditi::aktivnost() const {
-    return toCp(ui_->ComboBox1->currentText());
-}
+std::string TEditi::fio() const { return toCp(ui_->Edit1->text()); }
+std::string TEditi::telefon() const { return toCp(ui_->MaskEdit3->maskText()); }
+std::string TEditi::summaVnes() const { return toCp(ui_->SpinEdit2->text()); }
+std::string TEditi::summaMtr() const { return toCp(ui_->SpinEdit3->text()); }
+std::string TEditi::aktivnost() const { return toCp(ui_->ComboBox1->currentText()); }
 
-void TEditi::setFio(const std::string& text) {
-    ui_->Edit1->setText(fromCp(text));
-}
-void TEditi::setTelefon(const std::string& text) {
-    ui_->MaskEdit3->setMaskText(fromCp(text));
-}
-void TEditi::setSummaVnesValue(std::int32_t value) {
-    ui_->SpinEdit2->setValue(value);
-}
-void TEditi::setSummaMtrValue(std::int32_t value) {
-    ui_->SpinEdit3->setValue(value);
-}
+void TEditi::setFio(const std::string& text) { ui_->Edit1->setText(fromCp(text)); }
+void TEditi::setTelefon(const std::string& text) { ui_->MaskEdit3->setMaskText(fromCp(text)); }
+void TEditi::setSummaVnesValue(std::int32_t value) { ui_->SpinEdit2->setValue(value); }
+void TEditi::setSummaMtrValue(std::int32_t value) { ui_->SpinEdit3->setValue(value); }
 void TEditi::setAktivnost(const std::string& text) {
     ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->findText(fromCp(text)));
     ui_->ComboBox1->setEditText(fromCp(text));

@@ -36,9 +36,7 @@ struct Paragraph {
     bool operator==(const Paragraph&) const = default;
 };
 
-void PrintTo(const Paragraph& p, std::ostream* out) {
-    *out << "\\s" << p.style << " " << p.text;
-}
+void PrintTo(const Paragraph& p, std::ostream* out) { *out << "\\s" << p.style << " " << p.text; }
 
 // The body's paragraphs as a reader of RTF sees them: groups that are no text (tables, document
 // properties, footers, list marks) are skipped; \'hh is a Windows-1251 byte, decoded with Qt's

@@ -11,9 +11,7 @@
 
 namespace {
 
-std::string rec(char c) {
-    return std::string(4, c);
-}
+std::string rec(char c) { return std::string(4, c); }
 
 } // namespace
 

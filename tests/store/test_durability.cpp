@@ -69,9 +69,7 @@ TAbonent recordOf(const DialogFields& f) {
     return r;
 }
 
-std::string settingsBytes(char fill) {
-    return std::string(52, fill);
-}
+std::string settingsBytes(char fill) { return std::string(52, fill); }
 
 // One change of a file: the file it changes, its bytes before and after, and how to make it.
 struct Change {

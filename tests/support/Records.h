@@ -11,9 +11,7 @@
 #include <vector>
 
 // Windows-1251 bytes of a text written in the source as UTF-16.
-inline std::string cp(std::u16string_view text) {
-    return cp1251::encode(text);
-}
+inline std::string cp(std::u16string_view text) { return cp1251::encode(text); }
 
 inline TAbonent makeRecord(std::u16string_view fio, std::string_view tel, std::string_view mtr,
                            std::string_view vnes, std::u16string_view akt) {

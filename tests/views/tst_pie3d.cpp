@@ -16,9 +16,7 @@ const QColor kRed(255, 0, 0);
 bool isGreen(QRgb c) {
     return qGreen(c) > 90 && qGreen(c) > qRed(c) + 50 && qGreen(c) > qBlue(c) + 50;
 }
-bool isRed(QRgb c) {
-    return qRed(c) > 150 && qRed(c) > qGreen(c) + 80 && qRed(c) > qBlue(c) + 80;
-}
+bool isRed(QRgb c) { return qRed(c) > 150 && qRed(c) > qGreen(c) + 80 && qRed(c) > qBlue(c) + 80; }
 
 struct Counts {
     int green = 0, red = 0, inside = 0;
