@@ -78,42 +78,23 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-// A dialog is made on first use; it sits where it was designed and takes the look applied so
-// far.
-TEditi* TForm1::Editi() {
-    if (!editi_) {
-        editi_ = std::make_unique<TEditi>(store_, *this, this);
-        editi_->move(335, 200);
-        look_->addSurface(editi_.get());
+// A dialog is made on first use; it sits where it was designed and, as a window the operator
+// colours, takes the look applied so far.
+template <class D, class... Args>
+D* TForm1::onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Args&... args) {
+    if (!dialog) {
+        dialog = std::make_unique<D>(args..., this);
+        dialog->move(at);
+        if (takesLook)
+            look_->addSurface(dialog.get());
     }
-    return editi_.get();
+    return dialog.get();
 }
 
-TDolg* TForm1::Dolg() {
-    if (!dolg_) {
-        dolg_ = std::make_unique<TDolg>(*list_, this);
-        dolg_->move(321, 186);
-        look_->addSurface(dolg_.get());
-    }
-    return dolg_.get();
-}
-
-TGrafic* TForm1::Grafic() {
-    if (!grafic_) {
-        grafic_ = std::make_unique<TGrafic>(*list_, this);
-        grafic_->move(233, 178);
-        look_->addSurface(grafic_.get());
-    }
-    return grafic_.get();
-}
-
-TPodwerd* TForm1::Podwerd() {
-    if (!podwerd_) {
-        podwerd_ = std::make_unique<TPodwerd>(this);
-        podwerd_->move(337, 313);
-    }
-    return podwerd_.get();
-}
+TEditi* TForm1::Editi() { return onFirstUse(editi_, {335, 200}, true, store_, *this); }
+TDolg* TForm1::Dolg() { return onFirstUse(dolg_, {321, 186}, true, *list_); }
+TGrafic* TForm1::Grafic() { return onFirstUse(grafic_, {233, 178}, true, *list_); }
+TPodwerd* TForm1::Podwerd() { return onFirstUse(podwerd_, {337, 313}, false); }
 
 StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 

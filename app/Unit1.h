@@ -108,6 +108,8 @@ private:
     void connectCommands();
     void setMainMenuVisible(bool visible);
     void alignCover();
+    template <class D, class... Args>
+    D* onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Args&... args);
 
     std::unique_ptr<Ui::TForm1> ui_;
     SubscriberStore& store_;
