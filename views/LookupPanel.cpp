@@ -26,6 +26,11 @@ void LookupPanel::attach(SubscriberStore& store, std::function<QString()> select
     Image2 = findChild<PictureImage*>(QStringLiteral("Image2"));
     Q_ASSERT(Edit1 && Edit2 && MaskEdit3 && MaskEdit2 && Edit5 && Button5 && Image2);
 
+    // Tab goes from the number to the results, then to the buttons.
+    QWidget* order[] = {Edit1, Edit2, Edit5, Button5, MaskEdit3, MaskEdit2};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
     // The panel keeps the standard colour whatever the window's colour.
     WindowLook::setColor(this, VclColor::clBtnFace);
     Image2->setPicture(DesignPictures::find());
@@ -38,7 +43,14 @@ void LookupPanel::attach(SubscriberStore& store, std::function<QString()> select
     connect(Edit1, &CellDropEdit::cellDropped, this, guard(this, &LookupPanel::Edit1DragDrop));
 }
 
+void LookupPanel::clearResults() {
+    for (QLineEdit* box : {Edit2, MaskEdit3, MaskEdit2, Edit5})
+        box->clear();
+}
+
 void LookupPanel::PoiskSApis2(const QString& phone) {
+    // No other subscriber's data may stand under the number looked up.
+    clearResults();
     store_->PoiskSApis2(toCp(phone), [this](long long row, const TAbonent& r) {
         emit subscriberFound(static_cast<int>(row));
         Edit2->setText(fromCp(r.Fio.view()));
@@ -59,12 +71,14 @@ void LookupPanel::Image2Click() { PoiskSApis2(Edit1->text()); }
 void LookupPanel::Button5Click() {
     hide();
     Edit1->setText(QStringLiteral("Введите номер"));
-    for (QLineEdit* box : {Edit2, MaskEdit3, MaskEdit2, Edit5})
-        box->clear();
+    clearResults();
 }
 
 void LookupPanel::Edit1Click() { Edit1->clear(); }
 
-void LookupPanel::Edit1DragDrop() { Edit1->setText(selectedCell_()); }
+void LookupPanel::Edit1DragDrop() {
+    Edit1->setText(selectedCell_());
+    clearResults();
+}
 
 void LookupPanel::Panel2MouseMove() { ButtonPictures::restore(Image2, ButtonPictures::kFind); }

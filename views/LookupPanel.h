@@ -38,6 +38,8 @@ signals:
     void subscriberFound(int row);
 
 private:
+    void clearResults();
+
     SubscriberStore* store_ = nullptr;
     std::function<QString()> selectedCell_;
     CellDropEdit* Edit1 = nullptr;

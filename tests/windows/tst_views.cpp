@@ -72,7 +72,8 @@ private slots:
 
     // Lookup panel.
     void lookupShowsTheLastMatchAndItsRow();
-    void aMissKeepsTheEarlierResult();
+    void aMissClearsTheEarlierResult();
+    void tabGoesFromTheNumberToTheResultsThenTheButtons();
     void theCloseButtonResetsThePanel();
     void clickingTheNumberBoxEmptiesIt();
     void lookupOfTheSelectedCell();
@@ -111,22 +112,55 @@ void ViewsTest::lookupShowsTheLastMatchAndItsRow() {
     QVERIFY(f.messages.isEmpty());
 }
 
-void ViewsTest::aMissKeepsTheEarlierResult() {
+void ViewsTest::aMissClearsTheEarlierResult() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
     f.w->Form1->N11Click();
-    lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
-    QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("100"));
+    auto results = [this] {
+        QStringList texts;
+        for (const char* name : {"Edit2", "MaskEdit3", "MaskEdit2", "Edit5"})
+            texts << box(name)->text();
+        return texts;
+    };
+    const QStringList none{QString(), QString(), QString(), QString()};
     for (const QString& miss : {QStringLiteral("8000000000"), QStringLiteral("80000000001 "),
-                                QString(), QStringLiteral("Введите номер")})
+                                QString(), QStringLiteral("Введите номер")}) {
+        lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
+        QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("100"));
         lookupPanel()->PoiskSApis2(miss);
-    QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("100"));
+        QCOMPARE(results(), none);
+    }
+    // The row of the last match stays for the debtors window.
     QCOMPARE(f.w->Dolg()->DolgZap, 2);
     QVERIFY(f.messages.isEmpty());
-    // Without a data file the search is reported and the results stay.
+    // A number dropped in from the grid clears the earlier result too.
+    lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
+    f.w->Form1->grid()->selectCell(0, 3);
+    lookupPanel()->Edit1DragDrop();
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("80000000002"));
+    QCOMPARE(results(), none);
+    // Without a data file the search is reported, and nothing stays under the number.
+    lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
     std::filesystem::remove("abonent");
     QTest::mouseClick(findButton(), Qt::LeftButton);
     QCOMPARE(f.messages, QStringList{QStringLiteral("File not found")});
+    QCOMPARE(results(), none);
+}
+
+void ViewsTest::tabGoesFromTheNumberToTheResultsThenTheButtons() {
+    f.showMain();
+    f.w->Form1->N11Click();
+    QStringList order{box("Edit1")->objectName()};
+    QWidget* w = box("Edit1");
+    for (int i = 0; i < 5; ++i) {
+        w = w->nextInFocusChain();
+        while (!w->objectName().startsWith(QLatin1String("Edit")) &&
+               !w->objectName().startsWith(QLatin1String("MaskEdit")) &&
+               w->objectName() != QLatin1String("Button5"))
+            w = w->nextInFocusChain();
+        order << w->objectName();
+    }
+    QCOMPARE(order, (QStringList{"Edit1", "Edit2", "Edit5", "Button5", "MaskEdit3", "MaskEdit2"}));
 }
 
 void ViewsTest::theCloseButtonResetsThePanel() {
