@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "FormShow.h"
 #include "Guard.h"
+#include "KeyActions.h"
 #include "LookupPanel.h"
 #include "MessageBox.h"
 #include "RunFiles.h"
@@ -25,6 +26,7 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -146,6 +148,22 @@ void TForm1::connectCommands() {
                            {{"N28"}, &TForm1::N28Click},
                            {{"N10", "ToolButton7"}, &TForm1::N10Click},
                            {{"N25"}, &TForm1::N25Click}};
+    // Keys: the guide, add, lookup and exit from anywhere once the menus are there; edit and
+    // delete in the grid.
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"N10", QKeySequence(Qt::Key_F1)},
+        {"N6", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"N11", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"N4", QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+    for (const auto& [name, key] : keys)
+        findChild<QAction*>(QString::fromLatin1(name))->setShortcut(key);
+    auto run = [this](void (TForm1::*handler)()) {
+        return [this, handler] { guarded(this, [&] { (this->*handler)(); }); };
+    };
+    KeyActions::install(ui_->StringGrid1, {{Qt::Key_Return, run(&TForm1::N7Click)},
+                                           {Qt::Key_Enter, run(&TForm1::N7Click)},
+                                           {Qt::Key_F2, run(&TForm1::N7Click)},
+                                           {Qt::Key_Delete, run(&TForm1::N8Click)}});
     for (const auto& [sources, action] : map) {
         for (const char* name : sources) {
             QAction* a = findChild<QAction*>(QString::fromLatin1(name));
@@ -198,6 +216,25 @@ void TForm1::FormShow() {
     ui_->Panel1->show();
     coverAligned_ = true;
     alignCover();
+    setCovered(true);
+    ui_->Image1->setFocus();
+}
+
+void TForm1::setCovered(bool covered) {
+    // Under the cover no control takes focus or keys, and a screen reader finds only the cover.
+    if (!covered) {
+        for (const QPointer<QWidget>& w : coveredControls_)
+            if (w)
+                w->show();
+        coveredControls_.clear();
+        return;
+    }
+    for (QWidget* w : ui_->ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w != ui_->Panel1 && w->isVisibleTo(ui_->ClientArea)) {
+            coveredControls_.push_back(w);
+            w->hide();
+        }
+    }
 }
 
 void TForm1::setMainMenuVisible(bool visible) {
@@ -212,6 +249,7 @@ void TForm1::alignCover() {
 
 void TForm1::Image1Click() {
     setMainMenuVisible(true);
+    setCovered(false);
     ui_->Panel1->hide();
 }
 

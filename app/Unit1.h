@@ -5,6 +5,7 @@
 #include "StandardDialogs.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -108,6 +109,7 @@ private:
     void connectCommands();
     void setMainMenuVisible(bool visible);
     void alignCover();
+    void setCovered(bool covered);
     template <class D, class... Args>
     D* onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Args&... args);
 
@@ -123,4 +125,5 @@ private:
     QMenu* popupMenu1_ = nullptr;
     QMenu* popupMenu2_ = nullptr;
     bool coverAligned_ = false;
+    std::vector<QPointer<QWidget>> coveredControls_;
 };

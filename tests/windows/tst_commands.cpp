@@ -90,6 +90,8 @@ private slots:
     void everySourceRunsItsAction_data();
     void everySourceRunsItsAction();
     void theMenuBarHasItsItemsInOrder();
+    void keysRunTheirCommands();
+    void underTheCoverNothingTakesFocusOrKeys();
 };
 
 void CommandsTest::everySourceRunsItsAction_data() {
@@ -267,4 +269,66 @@ void CommandsTest::theMenuBarHasItsItemsInOrder() {
 }
 
 QTEST_MAIN_WRAPPER(CommandsTest, QTEST_MAIN_SETUP() setUpApplication();)
+void CommandsTest::keysRunTheirCommands() {
+    const std::pair<const char*, QKeySequence> menuKeys[] = {
+        {"N10", QKeySequence(Qt::Key_F1)},
+        {"N6", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"N11", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"N4", QKeySequence(Qt::CTRL | Qt::Key_Q)}};
+    for (const auto& [name, key] : menuKeys)
+        QCOMPARE(f.control<QAction>(name)->shortcut(), key);
+
+    f.w->Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w->Form1.get()));
+    QTest::keyClick(f.w->Form1.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(f.control("Panel2")->isVisible());
+
+    // In the grid: Return and F2 edit the selected subscriber, Delete deletes it.
+    StringGrid* grid = f.w->Form1->grid();
+    grid->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
+        QString title;
+        ModalAnswer answer(f.w->Editi(), [&] {
+            title = f.w->Editi()->windowTitle();
+            f.w->Editi()->reject();
+        });
+        QTest::keyClick(grid, key);
+        QCOMPARE(title, QStringLiteral("Редактирование абонента"));
+    }
+    {
+        ModalAnswer answer(f.w->Podwerd(), [&] {
+            QTest::mouseClick(child<PictureImage>(f.w->Podwerd(), "Image1"), Qt::LeftButton);
+        });
+        QTest::keyClick(grid, Qt::Key_Delete);
+    }
+    QCOMPARE(readFile("abonent"), fileOf(numberedRecords(3))); // answered Отмена
+    QVERIFY(f.messages.isEmpty());
+}
+
+void CommandsTest::underTheCoverNothingTakesFocusOrKeys() {
+    f.restart();
+    f.w->Form1->Show(); // covered, as at start
+    f.w->Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w->Form1.get()));
+    auto* start = f.control<PictureImage>("Image1");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(start));
+    for (const char* covered : {"StringGrid1", "CheckBox1", "ControlBar1", "Panel3", "Panel4"})
+        QVERIFY2(!f.control(covered)->isVisible(), covered);
+    // Tab and the keys go nowhere else.
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus == start || f.control("Panel1")->isAncestorOf(focus));
+    }
+    QTest::keyClick(f.w->Form1.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!f.control("Panel2")->isVisible());
+    // Space on the cover's button uncovers the window, with every control where it was.
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Space);
+    QVERIFY(!f.control("Panel1")->isVisible());
+    for (const char* control : {"StringGrid1", "CheckBox1", "ControlBar1", "Panel3", "Panel4"})
+        QVERIFY2(f.control(control)->isVisible(), control);
+    QVERIFY(!f.control("Panel2")->isVisible()); // the lookup panel stays as it was
+}
+
 #include "tst_commands.moc"
