@@ -91,9 +91,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rowCount();
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : cols_;
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
@@ -155,33 +153,21 @@ void StringGrid::showFixedRow() {
     setRowHidden(0, fixed);
 }
 
-QString StringGrid::Cells(int col, int row) const {
-    return fromCp(model_->cell(col, row));
-}
+QString StringGrid::Cells(int col, int row) const { return fromCp(model_->cell(col, row)); }
 
 void StringGrid::setCells(int col, int row, const QString& text) {
     model_->setCell(col, row, toCp(text));
 }
 
-void StringGrid::setColWidth(int col, int width) {
-    setColumnWidth(col, width);
-}
+void StringGrid::setColWidth(int col, int width) { setColumnWidth(col, width); }
 
-int StringGrid::colWidth(int col) const {
-    return columnWidth(col);
-}
+int StringGrid::colWidth(int col) const { return columnWidth(col); }
 
-int StringGrid::Col() const {
-    return currentIndex().isValid() ? currentIndex().column() : 0;
-}
+int StringGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
 
-int StringGrid::Row() const {
-    return currentIndex().isValid() ? currentIndex().row() : 0;
-}
+int StringGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
 
-void StringGrid::selectCell(int col, int row) {
-    moveTo(model_->index(row, col));
-}
+void StringGrid::selectCell(int col, int row) { moveTo(model_->index(row, col)); }
 
 void StringGrid::moveTo(const QModelIndex& index) {
     if (!index.isValid() || !(model_->flags(index) & Qt::ItemIsSelectable))
@@ -227,9 +213,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void StringGrid::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-}
+void StringGrid::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)

@@ -110,9 +110,7 @@ PathKind SubscriberStore::dataFileKind() {
     return kind;
 }
 
-bool SubscriberStore::dataFileExists() {
-    return dataFileKind() == PathKind::File;
-}
+bool SubscriberStore::dataFileExists() { return dataFileKind() == PathKind::File; }
 
 void SubscriberStore::requireTableMatchesFile() const {
     if (!tableMatchesFile_)
@@ -159,9 +157,7 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     return LoadResult::Loaded;
 }
 
-void SubscriberStore::bindPicked(const std::string& path) {
-    bindData(path);
-}
+void SubscriberStore::bindPicked(const std::string& path) { bindData(path); }
 
 void SubscriberStore::Raschet(CellTable& grid) const {
     const int rows = grid.rowCount();

@@ -30,11 +30,17 @@ TEST(Rules, ADebtorIsARowWithANegativeBalance) {
         const char* balance;
         std::optional<bool> debtor; // nullopt: the balance is not a number
     } cases[] = {
-        {"-1", true},          {"-2147483648", true}, {"0", false},        {"380", false},
+        {"-1", true},
+        {"-2147483648", true},
+        {"0", false},
+        {"380", false},
         {"", false}, // a record without a balance owes nothing
-        {"-0", false},         {" -5", true},         {"$FFFFFFFF", true}, // read as the amounts
-                                                                           // are
-        {"-5 ", std::nullopt}, {"abc", std::nullopt},
+        {"-0", false},
+        {" -5", true},
+        {"$FFFFFFFF", true}, // read as the amounts
+                             // are
+        {"-5 ", std::nullopt},
+        {"abc", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.balance);
