@@ -99,11 +99,16 @@ bool FontDialog::Execute(QWidget* parent) {
     auto* fonts = new QFontDialog(&dialog);
     fonts->setWindowFlags(Qt::Widget); // shown inside this dialog, not as a window of its own
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    // The dialog lists the faces really installed: open it on the one the font resolves to.
+    // The dialog lists the faces and styles really installed: open it on the ones the font
+    // resolves to, or it falls back to the face's first style, which may be Bold.
+    const QFontInfo real(Font);
     QFont shown = Font;
-    shown.setFamily(QFontInfo(Font).family());
+    shown.setFamily(real.family());
+    shown.setStyleName(real.styleName());
     shown.setPointSize(std::max(1, Fonts::pointSize(Font)));
     fonts->setCurrentFont(shown);
+    // Escape in the font list cancels the whole dialog rather than emptying it.
+    QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
     auto* colorBox = new QComboBox(&dialog);
     colorBox->setAccessibleName(QStringLiteral("Цвет"));
     int current = -1;

@@ -1,0 +1,85 @@
+// The font dialog as the operator meets it: it opens on the font in use and Escape cancels it.
+#include "Fonts.h"
+#include "StandardDialogs.h"
+
+#include <QApplication>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+class FontDialogTest : public QObject {
+    Q_OBJECT
+
+    // Opens the real dialog and runs `answer` once it is up; returns what Execute returned.
+    bool execute(FontDialog& dialog, const std::function<void(QDialog*)>& answer) {
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || answered)
+                return;
+            answered = true;
+            answer(modal);
+            if (modal->isVisible()) // an answer that left it open must not hang the test
+                modal->reject();
+        });
+        poll.start();
+        const bool ok = dialog.Execute(nullptr);
+        if (!answered)
+            QTest::qFail("the font dialog never came up", __FILE__, __LINE__);
+        return ok;
+    }
+
+private slots:
+    void itOpensOnTheRealStyleOfTheFontInUse_data();
+    void itOpensOnTheRealStyleOfTheFontInUse();
+    void escapeCancelsTheWholeDialog();
+};
+
+void FontDialogTest::itOpensOnTheRealStyleOfTheFontInUse_data() {
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("regular") << false << false;
+    QTest::newRow("bold") << true << false;
+    QTest::newRow("italic") << false << true;
+}
+
+void FontDialogTest::itOpensOnTheRealStyleOfTheFontInUse() {
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    FontDialog dialog;
+    dialog.Font.setBold(bold);
+    dialog.Font.setItalic(italic);
+    QFont offered;
+    QVERIFY(execute(dialog, [&](QDialog* modal) {
+        offered = modal->findChild<QFontDialog*>()->currentFont();
+        modal->accept();
+    }));
+    QCOMPARE(offered.bold(), bold);
+    QCOMPARE(offered.italic(), italic);
+    // OK without a change keeps the style as it was.
+    QCOMPARE(dialog.Font.bold(), bold);
+    QCOMPARE(dialog.Font.italic(), italic);
+    QCOMPARE(QFontInfo(dialog.Font).family(), QFontInfo(Fonts::design()).family());
+}
+
+void FontDialogTest::escapeCancelsTheWholeDialog() {
+    FontDialog dialog;
+    const QFont before = dialog.Font;
+    bool closedByEscape = false;
+    QVERIFY(!execute(dialog, [&](QDialog* modal) {
+        auto* fonts = modal->findChild<QFontDialog*>();
+        QWidget* target = fonts->focusWidget() ? fonts->focusWidget() : fonts;
+        QTest::keyClick(target, Qt::Key_Escape);
+        closedByEscape = !modal->isVisible();
+    }));
+    QVERIFY(closedByEscape);
+    QCOMPARE(dialog.Font, before);
+}
+
+QTEST_MAIN(FontDialogTest)
+#include "tst_fontdialog.moc"
