@@ -1,5 +1,6 @@
 #include "AppWindows.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "FormShow.h"
 #include "Unit1.h"
@@ -42,6 +43,7 @@ void AppWindows::start() {
 }
 
 void setUpApplication() {
+    Accessibility::install();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("telstation"));

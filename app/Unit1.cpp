@@ -43,12 +43,22 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
 
     // The window's own surface carries its colour and font; the menu bar keeps the desktop's.
     WindowLook::init(ui_->ClientArea, kDesignColour);
+    ui_->ClientArea->setAccessibleName(windowTitle());
     for (Panel* p : {ui_->Panel1, ui_->Panel3, ui_->Panel4, ui_->Panel5})
         WindowLook::setColor(p, kDesignColour);
     ui_->Panel4->setCaption(QStringLiteral("Panel4"));
     ui_->Panel5->setCaption(QStringLiteral("Panel5"));
     for (Panel* p : {ui_->Panel3, ui_->Panel4, ui_->Panel5})
         p->setAutomaticDrag(true);
+    // The tool bars are named after what their buttons do.
+    ui_->ControlBar1->setAccessibleName(QStringLiteral("Панели инструментов"));
+    ui_->ToolBar1->setAccessibleName(QStringLiteral("Абоненты"));
+    ui_->ToolBar2->setAccessibleName(QStringLiteral("Справка и выход"));
+    ui_->ToolBar3->setAccessibleName(QStringLiteral("Загрузка"));
+    // A shortcut panel is named after the button it carries.
+    ui_->Panel3->setAccessibleName(ui_->Image3->accessibleName());
+    ui_->Panel4->setAccessibleName(ui_->Image4->accessibleName());
+    ui_->Panel5->setAccessibleName(ui_->Image5->accessibleName());
     ui_->Panel2->attach(store_, [this] { return ui_->StringGrid1->Cells(SelCol, SelRow); });
 
     // The client area below the menu bar holds every control at its designed place.

@@ -8,6 +8,8 @@
 // (digits, signs; it may be empty); the buttons step the value by one.
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
+    // What a screen reader reads as the box's value.
+    Q_PROPERTY(int value READ value WRITE setValue)
 public:
     explicit SpinEdit(QWidget* parent = nullptr);
 
