@@ -19,17 +19,17 @@ int pointsFromPixels(int pixels) { return mulDiv(pixels, 72, 96); }
 
 void install() {
     // The windows were laid out for "MS Sans Serif"; Liberation Sans has the metrics of Arial and
-    // keeps every text of the design within a pixel of its place, at every size and weight.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                                QStringLiteral("DejaVu Sans")});
+    // keeps every text of the design within a pixel of its place, at every size and weight. The
+    // design font asks for it by name, as a face that is not installed costs a fontconfig
+    // fallback at every font load; where it is missing, its substitutes stand in.
+    const QStringList nearest = {QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("Liberation Sans"), nearest);
+    for (const QString& face : {QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")})
+        QFont::insertSubstitutions(face, QStringList{QStringLiteral("Liberation Sans")} + nearest);
 }
 
 QFont design() {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(11);
     return f;
 }

@@ -10,7 +10,8 @@ namespace Fonts {
 // Maps the design's faces onto metric-compatible ones that are installed.
 void install();
 
-// "MS Sans Serif", 11 pixels.
+// The design font: Liberation Sans, the installed face with the metrics of the design, asked
+// for by its own name; 11 pixels.
 QFont design();
 
 // The size of a font in points, as the appearance settings record it.

@@ -275,7 +275,7 @@ void AppearanceTest::theFontFaceIsNotKept() {
     f.restart();
     f.showMain();
     for (QWidget* w : surfaces()) {
-        QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(w->font().family(), Fonts::design().family());
         QCOMPARE(WindowLook::fontSize(w), 10);
         QVERIFY(w->font().bold());
     }
