@@ -11,10 +11,65 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cstring>
+
+namespace {
+
+quint32 le16(const uchar* p) { return p[0] | p[1] << 8; }
+quint32 le32(const uchar* p) { return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24; }
+
+// An uncompressed 24-bit bitmap, as the splash frames are, decoded as Qt's reader decodes it
+// (RGB32) at a tenth of its cost; a null image for anything else, which Qt's readers then take.
+QImage decodePlainBitmap(const QByteArray& bytes) {
+    constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
+    if (bytes.size() < kFileHeader + kInfoHeader || !bytes.startsWith("BM"))
+        return {};
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const quint32 offset = le32(data + 10);
+    const quint32 infoSize = le32(data + 14);
+    const auto width = static_cast<qint32>(le32(data + 18));
+    const auto height = static_cast<qint32>(le32(data + 22));
+    if (infoSize < kInfoHeader || offset < kFileHeader + infoSize || le16(data + 26) != 1 ||
+        le16(data + 28) != 24 || le32(data + 30) != 0 || width <= 0 || width > 32768 ||
+        height == 0 || height < -32768 || height > 32768)
+        return {};
+    const qsizetype rows = height < 0 ? -qsizetype(height) : height;
+    const qsizetype stride = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    if (qsizetype(offset) + stride * rows > bytes.size())
+        return {};
+    QImage image(width, int(rows), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    for (qsizetype y = 0; y < rows; ++y) {
+        // Rows are stored bottom-up unless the height is negative.
+        const uchar* in = data + offset + stride * (height < 0 ? y : rows - 1 - y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        // Blue, green, red read little-endian are 0x??RRGGBB; the fourth byte, the next pixel's
+        // or the padding's, is masked off. The last pixel of a row may end the file: read alone.
+        for (qint32 x = 0; x < width - 1; ++x, in += 3) {
+            quint32 bgr;
+            std::memcpy(&bgr, in, sizeof bgr);
+            out[x] = 0xff000000u | (bgr & 0xffffffu);
+        }
+        out[width - 1] = qRgb(in[2], in[1], in[0]);
+    }
+    return image;
+}
+
+} // namespace
+
 QImage loadPictureFile(const QString& path) {
-    const QString lower = path.toLower();
-    if (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")))
+    if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
         return decodeJpegFile(path);
+    if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QImage image = decodePlainBitmap(file.readAll());
+            if (!image.isNull())
+                return image;
+        }
+    }
     if (!QFile::exists(path))
         throw AppError(toCp(QStringLiteral("Файл рисунка %1 не найден").arg(path)));
     QImageReader reader(path);
@@ -31,16 +86,16 @@ PictureImage::PictureImage(QWidget* parent) : QAbstractButton(parent) {
     setMouseTracking(true);
 }
 
-void PictureImage::setPicture(const QImage& picture) {
+void PictureImage::setPicture(const QImage& picture) { setPicture(picture, QString()); }
+
+void PictureImage::setPicture(const QImage& picture, const QString& file) {
     picture_ = picture;
-    pictureFile_.clear();
+    pictureFile_ = file;
     update();
 }
 
 void PictureImage::loadFromFile(const QString& path) {
-    picture_ = loadPictureFile(RunFiles::path(path));
-    pictureFile_ = path;
-    update();
+    setPicture(loadPictureFile(RunFiles::path(path)), path);
 }
 
 QSize PictureImage::sizeHint() const { return picture_.isNull() ? QSize(32, 32) : picture_.size(); }

@@ -15,6 +15,8 @@ public:
     explicit PictureImage(QWidget* parent = nullptr);
 
     void setPicture(const QImage& picture);
+    // Shows a picture decoded elsewhere from the run-time file `file`, as loadFromFile would.
+    void setPicture(const QImage& picture, const QString& file);
     const QImage& picture() const { return picture_; }
     // The file the current picture came from; empty for a picture set in code.
     const QString& pictureFile() const { return pictureFile_; }

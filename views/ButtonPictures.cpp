@@ -6,10 +6,14 @@
 #include "Text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <exception>
+#include <optional>
+#include <sys/stat.h>
 
 namespace ButtonPictures {
 namespace {
@@ -17,16 +21,66 @@ QSet<QString>& reported() {
     static QSet<QString> files;
     return files;
 }
+
+// A picture file as it was when it was decoded: one whose size, time or inode differ has been
+// changed or replaced since, and is decoded again.
+struct Stamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+
+    bool operator==(const Stamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+std::optional<Stamp> stampOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+struct Decoded {
+    Stamp stamp;
+    QImage picture;
+};
+
+// Every picture decoded in this run, by the path it was read from.
+QHash<QString, Decoded>& decoded() {
+    static QHash<QString, Decoded> pictures;
+    return pictures;
+}
+
+// The picture of a run-time file: the one decoded before while the file is unchanged, else a
+// fresh decode. Throws as loadPictureFile does, for a file gone since as well.
+QImage pictureOf(const QString& name) {
+    const QString path = RunFiles::path(name);
+    const std::optional<Stamp> stamp = stampOf(path);
+    const auto known = decoded().constFind(path);
+    if (stamp && known != decoded().constEnd() && known->stamp == *stamp)
+        return known->picture;
+    decoded().remove(path);
+    QImage picture = loadPictureFile(path);
+    // Stamped before the read: a change made during it shows as a change next time.
+    if (stamp)
+        decoded().insert(path, {*stamp, picture});
+    return picture;
+}
 } // namespace
 
 void load(PictureImage* image, const char* file) {
-    const QString path = QString::fromLatin1(file);
+    if (image->pictureFile() == QLatin1String(file))
+        return; // showing already
+    const QString name = QString::fromLatin1(file);
     try {
-        image->loadFromFile(path);
+        image->setPicture(pictureOf(name), name);
     } catch (const std::exception& e) {
         // A missing folder is one problem, however many of its pictures are asked for.
-        const QString folder = QFileInfo(path).path();
-        const QString key = QDir(RunFiles::path(folder)).exists() ? path : folder;
+        const QString folder = QFileInfo(name).path();
+        const QString key = QDir(RunFiles::path(folder)).exists() ? name : folder;
         if (reported().contains(key))
             return;
         reported().insert(key);

@@ -4,10 +4,12 @@
 
 class PictureImage;
 
-// The image buttons' pictures: a normal, a hover and a pressed picture per button, loaded from
-// the folder "image" at every mouse event. A picture that cannot be loaded is reported once per
-// file in a run (once for all of them when their folder is missing); after that the button
-// keeps the picture it has, without a message.
+// The image buttons' pictures: a normal, a hover and a pressed picture per button, from the
+// folder "image". A mouse event that asks for the picture a button shows already does nothing;
+// a picture decoded before is shown again while its file keeps its size, time and inode, and a
+// changed file is decoded afresh. A picture that cannot be loaded is reported once per file in
+// a run (once for all of them when their folder is missing); after that the button keeps the
+// picture it has, without a message.
 namespace ButtonPictures {
 
 // A button's pictures, named in the list of pictures the artwork generator draws.
@@ -28,7 +30,7 @@ void attach(PictureImage* image, const Set& set);
 // Puts the normal picture back (a move over the free area around the image).
 void restore(PictureImage* image, const Set& set);
 
-// Loads one picture file into the image.
+// Shows one picture file in the image.
 void load(PictureImage* image, const char* file);
 
 // Forgets which files were reported, so that the next failure is reported again.

@@ -7,11 +7,13 @@
 #include "TempDir.h"
 #include "Text.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QtTest>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -69,6 +71,8 @@ private slots:
     }
 
     void aGoodJpegDecodesAsQtDecodesIt();
+    void bitmapsReadAsQtReadsThem_data();
+    void bitmapsReadAsQtReadsThem();
     void badPictureFilesAreReportedByName_data();
     void badPictureFilesAreReportedByName();
     void aFailedLoadKeepsThePictureShown();
@@ -87,6 +91,62 @@ void PictureImageTest::aGoodJpegDecodesAsQtDecodesIt() {
     // The extension picks the decoder, in any letter case.
     QVERIFY(QFile::copy(kGoodJpeg, QStringLiteral("COPY.JPEG")));
     QCOMPARE(loadPictureFile(QStringLiteral("COPY.JPEG")), ours);
+}
+
+// The splash frames' kind of bitmap (24 bits, uncompressed) has a reader of its own; every
+// bitmap, of that kind or not, reads as Qt's reader reads it, or is refused as Qt refuses it.
+void PictureImageTest::bitmapsReadAsQtReadsThem_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("picture"); // what it shows, where the row knows it
+    // The rows held whole, from the bottom (-1: all); Qt leaves the rest as it finds memory.
+    QTest::addColumn<int>("wholeRows");
+
+    QImage odd(5, 3, QImage::Format_RGB32); // rows of 15 bytes, padded to 16
+    for (int y = 0; y < odd.height(); ++y)
+        for (int x = 0; x < odd.width(); ++x)
+            odd.setPixel(x, y, qRgb(40 * x + 1, 80 * y + 2, 7 * x * y + 3));
+    QByteArray bottomUp;
+    QBuffer buffer(&bottomUp);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && odd.save(&buffer, "BMP"));
+    QCOMPARE(quint8(bottomUp[28]), quint8(24));
+    // The same rows stored top-down, as a negative height says.
+    const int offset = 54, stride = 16;
+    QByteArray topDown = bottomUp;
+    for (int row = 0; row < 3; ++row)
+        topDown.replace(offset + row * stride, stride,
+                        bottomUp.mid(offset + (2 - row) * stride, stride));
+    const qint32 negative = -3;
+    std::memcpy(topDown.data() + 22, &negative, 4);
+    QByteArray palette;
+    QBuffer paletteBuffer(&palette);
+    QVERIFY(paletteBuffer.open(QIODevice::WriteOnly) &&
+            odd.convertToFormat(QImage::Format_Indexed8).save(&paletteBuffer, "BMP"));
+
+    QTest::newRow("a splash frame") << bytesOf(kGoodBmp) << QImage() << -1;
+    QTest::newRow("odd width") << bottomUp << odd << -1;
+    QTest::newRow("top-down") << topDown << odd << -1;
+    QTest::newRow("a palette") << palette << QImage() << -1;
+    QTest::newRow("cut short in the pixels") << bottomUp.chopped(20) << odd << 1;
+}
+
+void PictureImageTest::bitmapsReadAsQtReadsThem() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, picture);
+    QFETCH(int, wholeRows);
+    writeBytes(QStringLiteral("picture.bmp"), bytes);
+    const QImage reference = QImageReader(QStringLiteral("picture.bmp")).read();
+    if (reference.isNull()) {
+        QVERIFY(!errorOf([] { loadPictureFile(QStringLiteral("picture.bmp")); }).isEmpty());
+        return;
+    }
+    const QImage ours = loadPictureFile(QStringLiteral("picture.bmp"));
+    QCOMPARE(ours.format(), reference.format());
+    QCOMPARE(ours.size(), reference.size());
+    const int rows = wholeRows < 0 ? ours.height() : wholeRows;
+    const QRect held(0, ours.height() - rows, ours.width(), rows);
+    QCOMPARE(ours.copy(held), reference.copy(held));
+    if (!picture.isNull())
+        QCOMPARE(ours.copy(held), picture.convertToFormat(ours.format()).copy(held));
 }
 
 void PictureImageTest::badPictureFilesAreReportedByName_data() {

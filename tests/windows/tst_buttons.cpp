@@ -1,13 +1,19 @@
-// The image buttons: their pictures on hover, press and release, and where they are restored.
+// The image buttons: their pictures on hover, press and release, and where they are restored;
+// each picture decoded once, and picture files that change or go while the program runs.
+#include "DesignPictures.h"
 #include "PictureImage.h"
 #include "StringGrid.h"
 #include "UnitDolg.h"
 #include "UnitEdit.h"
 #include "UnitGrafic.h"
+#include "UnitPodwerd.h"
 #include "WindowFixture.h"
 
+#include <QBuffer>
 #include <QWindow>
 #include <QtTest>
+
+#include <chrono>
 
 class ButtonsTest : public QObject {
     Q_OBJECT
@@ -38,6 +44,13 @@ private slots:
     void panelsAndDialogsRestoreTheirButtons();
     void theOkButtonIsNormalAtTheNextOpening();
     void aMissingPictureFolderIsReportedOnce();
+
+    void aPictureShowingAlreadyIsNotReadAgain();
+    void aPictureFileGoneIsReportedOnceAndPickedUpWhenBack();
+    void aPictureShownAgainIsTheOneDecodedBefore();
+    void aPictureFileChangedOnDiskIsPickedUp();
+    void buttonsShowingOnePictureShareItsDecode();
+    void theProgramIconDrawsAsItsFile();
 };
 
 void ButtonsTest::hoverStaysUntilAFreeAreaRestoresIt() {
@@ -151,6 +164,148 @@ void ButtonsTest::aMissingPictureFolderIsReportedOnce() {
     QVERIFY(f.messages.first().contains(QStringLiteral("image/button22.jpg")));
     QCOMPARE(button("Image3")->picture(), design);
     QCOMPARE(file(button("Image3")), QString());
+}
+
+namespace {
+const char kHover[] = "image/button23.jpg"; // Image3's hover picture
+
+// The offscreen platform drops a move to where the pointer is already (a test before may have
+// left it over the button): the pointer goes to the free area first.
+void hoverFromAway(WindowFixture& f, PictureImage* image) {
+    QTest::mouseMove(f.w->Form1->windowHandle(),
+                     f.control("ClientArea")->mapTo(f.w->Form1.get(), QPoint(610, 480)));
+    QTest::mouseMove(f.w->Form1->windowHandle(), image->mapTo(f.w->Form1.get(), QPoint(4, 4)));
+    QCOMPARE(image->pictureFile(), QString::fromLatin1(kHover));
+}
+
+void putBackTheBuiltPicture(const char* name) {
+    std::filesystem::copy_file(std::filesystem::path(TELSTATION_RUNFILES) / name, name,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+} // namespace
+
+void ButtonsTest::aPictureShowingAlreadyIsNotReadAgain() {
+    f.showMain();
+    PictureImage* image = button("Image3");
+    hoverFromAway(f, image);
+    const QImage hovered = image->picture();
+    QVERIFY(std::filesystem::remove(kHover));
+    // Its file is gone, but the moves that follow ask for the picture the button shows.
+    hover(image, QPoint(6, 6));
+    hover(image, QPoint(7, 7));
+    QVERIFY(f.messages.isEmpty());
+    QCOMPARE(image->picture(), hovered);
+    QCOMPARE(file(image), QString::fromLatin1(kHover));
+}
+
+void ButtonsTest::aPictureFileGoneIsReportedOnceAndPickedUpWhenBack() {
+    f.showMain();
+    PictureImage* image = button("Image3");
+    hoverFromAway(f, image); // decoded and kept
+    hover(f.control("ClientArea"), QPoint(600, 470));
+    const QImage normal = image->picture();
+    QVERIFY(std::filesystem::remove(kHover));
+    for (int i = 0; i < 3; ++i) {
+        hover(image, QPoint(5, 5 + i));
+        hover(f.control("ClientArea"), QPoint(600, 460 + i));
+    }
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages.first().contains(QString::fromLatin1(kHover)));
+    QCOMPARE(image->picture(), normal); // the button keeps the picture it has
+    QCOMPARE(file(image), QStringLiteral("image/button22.jpg"));
+
+    putBackTheBuiltPicture(kHover);
+    hover(image, QPoint(5, 5));
+    QCOMPARE(file(image), QString::fromLatin1(kHover));
+    QCOMPARE(image->picture(), loadPictureFile(QString::fromLatin1(kHover)));
+    QCOMPARE(f.messages.size(), 1);
+}
+
+void ButtonsTest::aPictureShownAgainIsTheOneDecodedBefore() {
+    f.showMain();
+    PictureImage* image = button("Image3");
+    hoverFromAway(f, image);
+    const qint64 hovered = image->picture().cacheKey();
+    QTest::mousePress(image, Qt::RightButton, {}, QPoint(5, 5));
+    const qint64 pressed = image->picture().cacheKey();
+    QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(5, 5));
+    const qint64 normal = image->picture().cacheKey();
+    QCOMPARE(QSet<qint64>({hovered, pressed, normal}).size(), 3);
+
+    hover(image, QPoint(6, 6));
+    QCOMPARE(image->picture().cacheKey(), hovered);
+    QTest::mousePress(image, Qt::RightButton, {}, QPoint(6, 6));
+    QCOMPARE(image->picture().cacheKey(), pressed);
+    QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(6, 6));
+    QCOMPARE(image->picture().cacheKey(), normal);
+}
+
+void ButtonsTest::aPictureFileChangedOnDiskIsPickedUp() {
+    namespace fs = std::filesystem;
+    f.showMain();
+    PictureImage* image = button("Image3");
+    hoverFromAway(f, image);
+    const QImage built = image->picture();
+    hover(f.control("ClientArea"), QPoint(600, 470));
+
+    // Another picture written over the same file at the same length (the bytes after a JPEG's
+    // end are never read): only the file's time tells the change.
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "JPG"));
+    const auto length = static_cast<qsizetype>(fs::file_size(kHover));
+    QVERIFY(bytes.size() < length);
+    bytes.append(QByteArray(length - bytes.size(), '\0'));
+    const fs::file_time_type time = fs::last_write_time(kHover);
+    {
+        QFile same(QString::fromLatin1(kHover));
+        QVERIFY(same.open(QIODevice::ReadWrite));
+        QCOMPARE(same.write(bytes), length);
+    }
+    fs::last_write_time(kHover, time + std::chrono::seconds(1));
+    hover(image, QPoint(5, 5));
+    QCOMPARE(image->picture().size(), QSize(8, 8));
+    QCOMPARE(image->picture(), loadPictureFile(QString::fromLatin1(kHover)));
+
+    // The built picture back as a new file renamed over it, with the same length and time as
+    // the one it replaces.
+    hover(f.control("ClientArea"), QPoint(600, 470));
+    fs::copy_file(fs::path(TELSTATION_RUNFILES) / kHover, "image/new.jpg");
+    QCOMPARE(fs::file_size("image/new.jpg"), static_cast<std::uintmax_t>(length));
+    fs::last_write_time("image/new.jpg", fs::last_write_time(kHover));
+    fs::rename("image/new.jpg", kHover);
+    hover(image, QPoint(5, 5));
+    QCOMPARE(image->picture(), built);
+    QVERIFY(f.messages.isEmpty());
+}
+
+void ButtonsTest::buttonsShowingOnePictureShareItsDecode() {
+    // The OK buttons of three dialogs show the one design picture, decoded once.
+    PictureImage* oks[] = {child<PictureImage>(f.w->Editi(), "Image1"),
+                           child<PictureImage>(f.w->Dolg(), "Image2"),
+                           child<PictureImage>(f.w->Podwerd(), "Image2")};
+    QVERIFY(!oks[0]->picture().isNull());
+    for (PictureImage* ok : oks)
+        QCOMPARE(ok->picture().cacheKey(), oks[0]->picture().cacheKey());
+    // And the picture files they load.
+    ButtonPictures::load(oks[0], ButtonPictures::kOk.hover);
+    ButtonPictures::load(oks[1], ButtonPictures::kOk.hover);
+    QCOMPARE(file(oks[1]), QString::fromLatin1(ButtonPictures::kOk.hover));
+    QCOMPARE(oks[1]->picture().cacheKey(), oks[0]->picture().cacheKey());
+}
+
+void ButtonsTest::theProgramIconDrawsAsItsFile() {
+    // Decoded when first asked for, it gives what Qt gives from the file.
+    const QIcon icon = DesignPictures::appIcon();
+    const QIcon file(QStringLiteral(":/") + QLatin1String(PictureNames::kAppIcon));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), file.availableSizes());
+    QVERIFY(!file.availableSizes().isEmpty());
+    for (const int size : {16, 32, 64})
+        QCOMPARE(icon.pixmap(size).toImage(), file.pixmap(size).toImage());
+    QCOMPARE(f.w->Form1->windowIcon().pixmap(32).toImage(), file.pixmap(32).toImage());
 }
 
 QTEST_MAIN_WRAPPER(ButtonsTest, QTEST_MAIN_SETUP() setUpApplication();)
