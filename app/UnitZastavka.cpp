@@ -21,18 +21,33 @@ TZastavka::TZastavka(QWidget* parent)
 
 TZastavka::~TZastavka() = default;
 
-void TZastavka::FormShow() { Kadr = 0; }
+namespace {
+QString frameFile(int number) { return QStringLiteral("Image1/%1.bmp").arg(number); }
+} // namespace
+
+void TZastavka::FormShow() {
+    Kadr = 0;
+    // The first frame is in place before the window shows, not an empty window until the first
+    // tick; a frame that cannot be read is the first tick's to report.
+    try {
+        ui_->Image1->loadFromFile(frameFile(1));
+    } catch (const std::exception&) {
+    }
+}
 
 void TZastavka::Timer1Timer() {
     ++Kadr;
-    const QString frame = QStringLiteral("Image1/%1.bmp").arg(Kadr);
-    try {
-        ui_->Image1->loadFromFile(frame);
-    } catch (const std::exception& e) {
-        // One report is enough; the animation goes on with the picture it has.
-        if (!frameErrorReported_) {
-            frameErrorReported_ = true;
-            MessageBox::error(this, fromCp(e.what()));
+    const QString frame = frameFile(Kadr);
+    // The first tick finds its frame showing since the window was shown.
+    if (ui_->Image1->pictureFile() != frame) {
+        try {
+            ui_->Image1->loadFromFile(frame);
+        } catch (const std::exception& e) {
+            // One report is enough; the animation goes on with the picture it has.
+            if (!frameErrorReported_) {
+                frameErrorReported_ = true;
+                MessageBox::error(this, fromCp(e.what()));
+            }
         }
     }
     if (Kadr >= kFrames)

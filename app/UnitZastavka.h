@@ -10,7 +10,9 @@ class TZastavka;
 }
 
 // The splash window: plays the title animation, frame by frame from the folder "Image1", then
-// shows the main window. It is the program's main form: the program ends when it closes.
+// shows the main window. The first frame is loaded as the window is shown; tick N of the timer
+// shows frame N, and the 156th tick the main window. It is the program's main form: the program
+// ends when it closes.
 class TZastavka : public QWidget {
     Q_OBJECT
 public:

@@ -204,12 +204,14 @@ void MainWindowTest::splashClickBeforeFirstTickShowsMainWindow() {
     TZastavka* splash = f.w->Zastavka.get();
     QVERIFY(splash->isVisible());
     QVERIFY(splash->Timer1.isActive());
+    // The first frame shows from the start, before any tick.
+    QCOMPARE(splashImage()->pictureFile(), QStringLiteral("Image1/1.bmp"));
+    QVERIFY(!splashImage()->picture().isNull());
     QTest::mouseClick(splashImage(), Qt::LeftButton);
     QVERIFY(f.w->Form1->isVisible());
     QVERIFY(!splash->isVisible());
     QVERIFY(!splash->Timer1.isActive());
     QCOMPARE(splash->Kadr, 0);
-    QVERIFY(splashImage()->picture().isNull());
 }
 
 void MainWindowTest::the156thTickSwitches() {
@@ -237,6 +239,7 @@ void MainWindowTest::missingFramesAreReportedOnce() {
     std::filesystem::remove_all("Image1");
     writeFile("abonent", "");
     f.w->start();
+    QVERIFY(f.messages.isEmpty()); // the first tick reports, on the splash shown
     TZastavka* splash = f.w->Zastavka.get();
     for (int i = 0; i < 3; ++i)
         splash->Timer1Timer();
