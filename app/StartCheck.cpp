@@ -1,8 +1,10 @@
 #include "StartCheck.h"
 
 #include "AppWindows.h"
+#include "FirstPaint.h"
 #include "PictureImage.h"
 #include "Unit1.h"
+#include "UnitZastavka.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -70,6 +72,12 @@ private:
 
 Check* check = nullptr;
 
+void endAtFirstPaint(AppWindows& windows) {
+    windows.Form1->installEventFilter(new FirstPaint(windows.Form1.get()));
+    TZastavka* splash = windows.Zastavka.get();
+    QTimer::singleShot(0, splash, [splash] { splash->Image1Click(); });
+}
+
 } // namespace
 
 void answerBoxes() {
@@ -79,6 +87,8 @@ void answerBoxes() {
 }
 
 void arm(AppWindows& windows) {
+    if (!qEnvironmentVariableIsEmpty(kFirstPaintVariable))
+        endAtFirstPaint(windows);
     answerBoxes();
     if (check)
         check->mainWindow_ = windows.Form1.get();

@@ -10,12 +10,16 @@ struct AppWindows;
 namespace StartCheck {
 
 inline constexpr char kVariable[] = "TELSTATION_START_CHECK";
+// With this one set the splash is clicked away as soon as it shows and the program ends at the
+// main window's first paint: a start to a usable window, as the start benchmark times it.
+inline constexpr char kFirstPaintVariable[] = "TELSTATION_FIRST_PAINT";
 
 // From here on, message boxes are written to standard error and closed. Does nothing unless
 // the variable is set.
 void answerBoxes();
 
-// Plays the start through the main window. Does nothing unless the variable is set.
+// Plays the start through the main window, or ends it at the first paint. Does nothing unless
+// one of the variables is set.
 void arm(AppWindows& windows);
 
 } // namespace StartCheck
