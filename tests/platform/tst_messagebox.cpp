@@ -28,7 +28,8 @@ void MessageBoxTest::aShortTextStillLeavesRoomForTheTitle() {
         MessageBox::error(nullptr, text);
         QCOMPARE(title, QStringLiteral("Телефонная станция"));
         // The title in the window's own font, plus room for an icon and three frame buttons.
-        const int needed = QApplication::fontMetrics().horizontalAdvance(title) + 3 * 24 + 24;
+        const int needed =
+            QFontMetrics(QApplication::font()).horizontalAdvance(title) + 3 * 24 + 24;
         QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 }
