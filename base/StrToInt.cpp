@@ -18,7 +18,7 @@ int hexDigit(char c) {
 
 } // namespace
 
-std::optional<std::int32_t> tryStrToInt(std::string_view s) {
+std::optional<std::int32_t> strtoint::anyForm(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<std::int32_t> expected = referenceInt(text);
 
     require(tryStrToInt(text) == expected, "tryStrToInt");
+    require(isStrInt(text) == expected.has_value(), "isStrInt");
     try {
         const std::int32_t value = StrToInt(text);
         require(expected && value == *expected, "StrToInt converted a text it should refuse");

@@ -70,19 +70,26 @@ TEST(StrToInt, AcceptsDecimalAndHexadecimalForms) {
         {"$80000000", INT32_MIN},
         {"0x7FFFFFFF", 2147483647},
         {"00000000000000000000001", 1},
+        {"999999999", 999999999},
+        {"-999999999", -999999999},
+        {"1000000000", 1000000000},
+        {"-0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(StrToInt(c.text), c.value);
+        EXPECT_TRUE(isStrInt(c.text));
     }
 }
 
 TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
     const char* cases[] = {"",    " ",          "-",           "+",    "15 ", "1 5",        "12a",
                            "a12", "2147483648", "-2147483649", "$",    "0x",  "$100000000", "1.5",
-                           "1,5", "--1",        "$-1",         "0x-1", "\t5", "\xD1\xF2"};
+                           "1,5", "--1",        "$-1",         "0x-1", "\t5", "\xD1\xF2",   "9a",
+                           "-9/", "12345678:",  "-1a"};
     for (const char* text : cases) {
         SCOPED_TRACE(text);
+        EXPECT_FALSE(isStrInt(text));
         EXPECT_EQ(messageOf<ConvertError>([&] { StrToInt(text); }),
                   std::string("'").append(text).append("' is not a valid integer value"));
     }
