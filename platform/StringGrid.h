@@ -5,24 +5,31 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class QMenu;
 
 // The cells of a StringGrid, also reachable as a CellTable by the store. Row 0 is a fixed
-// heading row while the grid has one; cells hold Windows-1251 texts.
+// heading row while the grid has one; cells hold Windows-1251 texts. Data rows given a source
+// make their texts when they are drawn or read; only the cells set one by one keep a text of
+// their own, so a grid of a million rows costs about what a screenful of them does.
 class GridModel : public QAbstractTableModel, public CellTable {
     Q_OBJECT
 public:
+    // At most kMaxColumns columns.
     explicit GridModel(int cols, int rows, QObject* parent = nullptr);
 
     // CellTable
     int colCount() const override { return cols_; }
-    int rowCount() const override { return static_cast<int>(cells_.size()); }
+    int rowCount() const override { return rows_; }
     void setRowCount(int rows) override;
-    const std::string& cell(int col, int row) const override;
+    std::string cell(int col, int row) const override;
     void setCell(int col, int row, std::string_view text) override;
+    void showSource(const std::shared_ptr<const CellSource>& source, int lastRow,
+                    ColumnSet columns) override;
+    int rowsShowing(const CellSource& source) const override;
 
     int fixedRows() const { return fixedRows_; }
 
@@ -38,12 +45,30 @@ signals:
     void fixedRowsChanged();
 
 private:
-    void scheduleRefresh();
+    // The texts set in the cells of one row; `set` marks which cells have one.
+    struct SetRow {
+        std::unique_ptr<std::string[]> texts;
+        ColumnSet set = 0;
+    };
+
+    bool isSet(int col, int row) const;
+    // The text the cell shows when nothing is set in it.
+    bool sourceText(int col, int row, std::string& out) const;
+    void keepText(int col, int row, std::string_view text);
+    void dropText(int col, int row);
+    void trimSetRows();
+    void scheduleRefresh(bool headings);
 
     int cols_;
+    int rows_;
     int fixedRows_ = 1;
-    std::vector<std::vector<std::string>> cells_;
+    // Rows 1..sourced_ take the texts of their cells that are not set from source_.
+    std::shared_ptr<const CellSource> source_;
+    int sourced_ = 0;
+    // Indexed by row, up to the last row with a set cell.
+    std::vector<SetRow> set_;
     bool refreshPending_ = false;
+    bool refreshHeadings_ = false;
 };
 
 // A grid of strings addressed as Cells[column, row]: row 0 holds the headings and stays fixed
@@ -98,6 +123,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "StrToInt.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -82,14 +83,84 @@ void checkFields(const DialogFields& fields) {
     }
 }
 
+namespace {
+
+// The grid's columns.
+constexpr int kPhoneColumn = 0;
+constexpr int kChargeColumn = 1;
+constexpr int kBalanceColumn = 2;
+
+// Paid minus charged in 32-bit arithmetic with wrap-around, as the amounts are 32-bit values.
+std::int32_t difference(std::int32_t paid, std::int32_t charged) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(paid) -
+                                     static_cast<std::uint32_t>(charged));
+}
+
+// The balance of a record whose two amounts are integers; nothing for any other record.
+std::optional<std::int32_t> balanceValue(const TAbonent& rec) {
+    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
+        return std::nullopt;
+    const auto paid = tryStrToInt(rec.SummaVnes.view());
+    const auto charged = tryStrToInt(rec.SummaMtr.view());
+    if (!paid || !charged)
+        return std::nullopt;
+    return difference(*paid, *charged);
+}
+
+} // namespace
+
 std::optional<std::string> balanceOf(const TAbonent& rec) {
     if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
         return std::nullopt;
     const std::int32_t paid = StrToInt(rec.SummaVnes.view());
     const std::int32_t charged = StrToInt(rec.SummaMtr.view());
-    // 32-bit arithmetic with wrap-around, as the amounts are 32-bit values.
-    return IntToStr(static_cast<std::int32_t>(static_cast<std::uint32_t>(paid) -
-                                              static_cast<std::uint32_t>(charged)));
+    return IntToStr(difference(paid, charged));
+}
+
+// The grid's columns made from the table slots when they are read: phone, long-distance charge
+// and balance. A record without a balance gives no text for it.
+class TableCells : public CellSource {
+public:
+    explicit TableCells(const std::vector<TAbonent>& slots) : slots_(&slots) {}
+
+    bool cellText(int col, int row, std::string& out) const override {
+        if (row < 1 || static_cast<std::size_t>(row) >= slots_->size())
+            return false;
+        const TAbonent& rec = (*slots_)[static_cast<std::size_t>(row)];
+        switch (col) {
+        case kPhoneColumn:
+            out.assign(rec.Telefon.view());
+            return true;
+        case kChargeColumn:
+            out.assign(rec.SummaMtr.view());
+            return true;
+        case kBalanceColumn:
+            if (const auto balance = balanceValue(rec)) {
+                out = IntToStr(*balance);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+    // A grid may outlive the store: it keeps showing the slots the store had.
+    void keep(std::vector<TAbonent>&& slots) {
+        kept_ = std::move(slots);
+        slots_ = &kept_;
+    }
+
+private:
+    const std::vector<TAbonent>* slots_;
+    std::vector<TAbonent> kept_;
+};
+
+SubscriberStore::SubscriberStore() : cells_(std::make_shared<TableCells>(Abonenty)) {}
+
+SubscriberStore::~SubscriberStore() {
+    if (cells_.use_count() > 1)
+        cells_->keep(std::move(Abonenty));
 }
 
 TAbonent& SubscriberStore::slot(int r) {
@@ -135,36 +206,86 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     KolZap = static_cast<int>(count);
     try {
         grid.setRowCount(KolZap + 1);
-        slot(KolZap);
+        // New slots are copied from an empty record, cheaper than making each one afresh.
+        if (static_cast<int>(Abonenty.size()) <= KolZap)
+            Abonenty.resize(static_cast<std::size_t>(KolZap) + 1, TAbonent{});
         if (static_cast<int>(AktivSpisok.size()) <= KolZap)
             AktivSpisok.resize(static_cast<std::size_t>(KolZap) + 1);
     } catch (const std::bad_alloc&) {
         FAbonent.close();
         throw AppError(kNoMemory.c_str());
     }
-    for (int r = 1; r <= KolZap; ++r) {
-        TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
-        FAbonent.read(&rec);
-        loadedCount_ = r;
-        grid.setCell(0, r, rec.Telefon.view());
-        grid.setCell(1, r, rec.SummaMtr.view());
-        AktivSpisok[static_cast<std::size_t>(r)] = rec.Aktivnost.str();
-        if (auto balance = balanceOf(rec))
-            grid.setCell(2, r, *balance);
+    // The grid is given the rows read so far, also when the load stops at a failure.
+    const int shown = grid.rowsShowing(*cells_);
+    try {
+        for (int r = 1; r <= KolZap; ++r) {
+            TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
+            Amounts amounts;
+            if (r <= shown) {
+                amounts = readShownRecord(grid, r);
+            } else {
+                FAbonent.read(&rec);
+                amounts = amountsOf(rec);
+            }
+            loadedCount_ = r;
+            AktivSpisok[static_cast<std::size_t>(r)].assign(rec.Aktivnost.view());
+            if (amounts == Amounts::NotIntegers)
+                balanceOf(rec); // throws the conversion error of the first bad amount
+        }
+    } catch (...) {
+        grid.showSource(cells_, loadedCount_, kAllColumns);
+        throw;
     }
+    grid.showSource(cells_, KolZap, kAllColumns);
     FAbonent.close();
     tableMatchesFile_ = true;
     return LoadResult::Loaded;
 }
 
+SubscriberStore::Amounts SubscriberStore::amountsOf(const TAbonent& rec) {
+    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
+        return Amounts::Missing;
+    return isStrInt(rec.SummaVnes.view()) && isStrInt(rec.SummaMtr.view()) ? Amounts::Integers
+                                                                           : Amounts::NotIntegers;
+}
+
+// Reads the next record into slot r, which grid row r shows: the texts the new record does not
+// replace are set in the row first, so that the row keeps showing them.
+SubscriberStore::Amounts SubscriberStore::readShownRecord(CellTable& grid, int r) {
+    TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
+    // A record cut short leaves the old record's bytes behind its part, as in the slot.
+    TAbonent next = rec;
+    try {
+        FAbonent.read(&next);
+    } catch (...) {
+        for (int c = 0; c < grid.colCount(); ++c)
+            grid.setCell(c, r, grid.cell(c, r));
+        rec = next;
+        throw;
+    }
+    const Amounts amounts = amountsOf(next);
+    if (amounts != Amounts::Integers)
+        grid.setCell(kBalanceColumn, r, grid.cell(kBalanceColumn, r));
+    rec = next;
+    return amounts;
+}
+
 void SubscriberStore::bindPicked(const std::string& path) { bindData(path); }
 
 void SubscriberStore::Raschet(CellTable& grid) const {
-    const int rows = grid.rowCount();
-    for (int r = 1; r < rows && r < static_cast<int>(Abonenty.size()); ++r) {
+    const int rows = std::min(grid.rowCount(), static_cast<int>(Abonenty.size()));
+    // Balances are set up to the first record whose amounts are not integers, which throws.
+    int bad = 1;
+    while (bad < rows && amountsOf(Abonenty[static_cast<std::size_t>(bad)]) != Amounts::NotIntegers)
+        ++bad;
+    const int shown = std::min(grid.rowsShowing(*cells_), bad - 1);
+    grid.showSource(cells_, shown, columnBit(kBalanceColumn));
+    for (int r = shown + 1; r < bad; ++r) {
         if (auto balance = balanceOf(Abonenty[static_cast<std::size_t>(r)]))
-            grid.setCell(2, r, *balance);
+            grid.setCell(kBalanceColumn, r, *balance);
     }
+    if (bad < rows)
+        balanceOf(Abonenty[static_cast<std::size_t>(bad)]);
 }
 
 int SubscriberStore::Podchet(std::string_view aktivnost, const CellTable& grid) const {

@@ -9,12 +9,14 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class DialogFields;
+class TableCells;
 
 // The most records the table takes: row numbers, counts and positions are ints, and the grid
 // has a heading row and the table a staging slot on top of the records.
@@ -39,6 +41,9 @@ void checkFields(const DialogFields& fields);
 // Record positions are 0-based file positions; table slot and grid row r hold position r - 1.
 class SubscriberStore {
 public:
+    SubscriberStore();
+    ~SubscriberStore();
+
     // Table slots 1..KolZap hold the loaded records; slot 0 is unused. Slots are never
     // cleared: a load overwrites 1..KolZap and leaves the others as they were.
     std::vector<TAbonent> Abonenty = std::vector<TAbonent>(1);
@@ -57,7 +62,8 @@ public:
     // after the heading row; phone, long-distance charge and balance). Returns NoDataFile,
     // changing nothing, when there is no data file. On a failure the rows and slots filled so
     // far keep their new contents. A change that an earlier run left half made is rolled back
-    // first.
+    // first. A grid that takes its texts from a source shows the rows straight from the table,
+    // making each text when it is drawn.
     LoadResult load(CellTable& grid);
 
     // Whether the table shows the data file as it is: true after a complete load, false after
@@ -72,7 +78,8 @@ public:
     // Binds the data channel to a file picked by the operator; nothing is read.
     void bindPicked(const std::string& path);
 
-    // Recomputes the balance column from the table for every data row of the grid.
+    // Recomputes the balance column from the table for every data row of the grid; rows that
+    // the grid shows straight from the table recompute theirs when drawn.
     void Raschet(CellTable& grid) const;
 
     // Number of table records among the grid's data rows whose activity equals the text.
@@ -128,6 +135,9 @@ public:
     static const char* ownFileAt(const std::string& path);
 
 private:
+    enum class Amounts { Missing, Integers, NotIntegers };
+    static Amounts amountsOf(const TAbonent& rec);
+    Amounts readShownRecord(CellTable& grid, int r);
     void bindData(const std::string& name);
     void fillRecord(TAbonent& rec, const DialogFields& fields) const;
     TAbonent& stageNewRecord(const DialogFields& fields);
@@ -140,6 +150,8 @@ private:
     bool tableMatchesFile_ = true;
     // Table slots 1..loadedCount_ hold records read from the data file by the last load.
     int loadedCount_ = 0;
+    // What a grid shows of the table: texts made from the slots when they are read.
+    std::shared_ptr<TableCells> cells_;
 };
 
 // Balance text of a record (paid minus charged), or nothing when either amount is empty.
