@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "MemoryFileSystem.h"
 #include "Records.h"
+#include "ScopedFileSystem.h"
 #include "SettingsFile.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
@@ -20,24 +21,12 @@ namespace {
 using Fault = MemoryFileSystem::Fault;
 using Crash = MemoryFileSystem::Crash;
 
-// Installs a file system for a scope and puts back the one that was in use.
-class ScopedFs {
-public:
-    explicit ScopedFs(FileSystem& fs) : previous_(&fileSystem()) { setFileSystem(&fs); }
-    ~ScopedFs() { setFileSystem(previous_); }
-    ScopedFs(const ScopedFs&) = delete;
-    ScopedFs& operator=(const ScopedFs&) = delete;
-
-private:
-    FileSystem* previous_;
-};
-
 constexpr char kExport[] = "export.dat";
 
 // What the program finds in `path` at its next start, when `fs` is what the disk holds: an
 // interrupted change is rolled back first. nullopt: there is no such file.
 std::optional<std::string> seenAtNextStart(MemoryFileSystem fs, const std::string& path) {
-    ScopedFs use(fs);
+    ScopedFileSystem use(fs);
     if (path == kDataFileName)
         recoverInterruptedWrite(path);
     if (!fs.has(path))
@@ -176,7 +165,7 @@ TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
             long total = 0;
             {
                 MemoryFileSystem fs = diskWith(n);
-                ScopedFs use(fs);
+                ScopedFileSystem use(fs);
                 SubscriberStore store;
                 loadInto(store);
                 fs.failAt(0, 0, Fault::Once);
@@ -194,7 +183,7 @@ TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
                         MemoryFileSystem fs = diskWith(n);
                         bool failed = false;
                         {
-                            ScopedFs use(fs);
+                            ScopedFileSystem use(fs);
                             SubscriberStore store;
                             loadInto(store);
                             fs.failAt(k, kind.err, fault, kind.shortWrite);
@@ -235,7 +224,7 @@ TEST_F(DurabilityTest, APowerLossAtAnyPointLeavesTheOldOrTheNewFile) {
     for (int n : {-1, 0, 1, 54}) {
         for (const Change& change : changesOn(n)) {
             MemoryFileSystem fs = diskWith(n);
-            ScopedFs use(fs);
+            ScopedFileSystem use(fs);
             SubscriberStore store;
             loadInto(store);
             auto check = [&](long call, bool done) {

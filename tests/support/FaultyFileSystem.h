@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileSystem.h"
+#include "ScopedFileSystem.h"
 
 #include <array>
 #include <cerrno>
@@ -120,11 +121,4 @@ private:
     int failErr_ = 0;
     bool shortWrite_ = false;
     bool fired_ = false;
-};
-
-// Installs a file system for the lifetime of the object.
-class ScopedFileSystem {
-public:
-    explicit ScopedFileSystem(FileSystem& fs) { setFileSystem(&fs); }
-    ~ScopedFileSystem() { setFileSystem(nullptr); }
 };
