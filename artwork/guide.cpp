@@ -149,10 +149,66 @@ std::vector<Block> parseBlocks(const std::vector<Line>& lines) {
     return blocks;
 }
 
+// --- Characters ---------------------------------------------------------------------------
+
+// The Windows-1251 byte of a character of running text. Both renditions take the same sources,
+// so a character the RTF cannot hold stops the build for the HTML too.
+unsigned char windows1251(char16_t ch, int line) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
+        fail(line, "the control character " + codePoint(ch) + " has no place in the guide");
+    if (ch < 0x80)
+        return static_cast<unsigned char>(ch);
+    if (ch >= 0xD800 && ch < 0xE000)
+        fail(line, "a character outside the Basic Multilingual Plane cannot be written in "
+                   "Windows-1251");
+    const unsigned char byte = static_cast<unsigned char>(cp1251::fromUnicode(ch));
+    if (byte == '?')
+        fail(line, "the character " + codePoint(ch) + " cannot be written in Windows-1251");
+    return byte;
+}
+
+// How a rendition writes one character and the bounds of bold text.
+struct Rendition {
+    void (*character)(std::string& out, char16_t ch, int line);
+    std::string_view boldOn;
+    std::string_view boldOff;
+};
+
+// Running text with **bold** and backslash escapes.
+std::string inlineText(std::u16string_view text, int line, const Rendition& as) {
+    std::string out;
+    bool bold = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (ch == u'\\') {
+            if (i + 1 == text.size())
+                fail(line, "a backslash at the end of a block escapes nothing");
+            as.character(out, text[++i], line);
+        } else if (ch == u'*' && i + 1 < text.size() && text[i + 1] == u'*') {
+            out += bold ? as.boldOff : as.boldOn;
+            bold = !bold;
+            ++i;
+        } else {
+            as.character(out, ch, line);
+        }
+    }
+    if (bold)
+        fail(line, "** opens bold text that is never closed");
+    return out;
+}
+
+// Text that is not source text (the document's title in its properties): plain escaping.
+std::string plainText(std::u16string_view text, int line, const Rendition& as) {
+    std::string out;
+    for (char16_t ch : text)
+        as.character(out, ch, line);
+    return out;
+}
+
 // --- RTF ----------------------------------------------------------------------------------
 
 // One character of running text, as RTF in Windows-1251.
-void appendCharacter(std::string& out, char16_t ch, int line) {
+void appendRtfCharacter(std::string& out, char16_t ch, int line) {
     switch (ch) {
     case u'\\':
         out += "\\\\";
@@ -175,53 +231,17 @@ void appendCharacter(std::string& out, char16_t ch, int line) {
     default:
         break;
     }
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0))
-        fail(line, "the control character " + codePoint(ch) + " has no place in the guide");
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
+    const unsigned char byte = windows1251(ch, line);
+    if (byte < 0x80) {
+        out += static_cast<char>(byte);
         return;
     }
-    if (ch >= 0xD800 && ch < 0xE000)
-        fail(line, "a character outside the Basic Multilingual Plane cannot be written in "
-                   "Windows-1251");
-    const unsigned char byte = static_cast<unsigned char>(cp1251::fromUnicode(ch));
-    if (byte == '?')
-        fail(line, "the character " + codePoint(ch) + " cannot be written in Windows-1251");
     char hex[8];
     std::snprintf(hex, sizeof hex, "\\'%02x", byte);
     out += hex;
 }
 
-// Running text with **bold** and backslash escapes.
-std::string inlineText(std::u16string_view text, int line) {
-    std::string out;
-    bool bold = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i];
-        if (ch == u'\\') {
-            if (i + 1 == text.size())
-                fail(line, "a backslash at the end of a block escapes nothing");
-            appendCharacter(out, text[++i], line);
-        } else if (ch == u'*' && i + 1 < text.size() && text[i + 1] == u'*') {
-            out += bold ? "}" : "{\\b ";
-            bold = !bold;
-            ++i;
-        } else {
-            appendCharacter(out, ch, line);
-        }
-    }
-    if (bold)
-        fail(line, "** opens bold text that is never closed");
-    return out;
-}
-
-// Text that is not source text (the document's title in its properties): plain escaping.
-std::string plainText(std::u16string_view text, int line) {
-    std::string out;
-    for (char16_t ch : text)
-        appendCharacter(out, ch, line);
-    return out;
-}
+constexpr Rendition kRtf{&appendRtfCharacter, "{\\b ", "}"};
 
 // Colour table: 1 text, 2 headings (dark blue), 3 rule under chapter headings,
 // 4 subtitle and page numbers, 5 rule of notes, 6 background of notes.
@@ -279,7 +299,7 @@ std::string paragraph(std::string_view format, const std::string& text) {
 }
 
 std::string paragraph(const Block& block, bool lastOfList, bool firstTitle) {
-    const std::string text = inlineText(block.text, block.line);
+    const std::string text = inlineText(block.text, block.line, kRtf);
     const std::string_view space = lastOfList ? kLastItemSpace : kItemSpace;
     switch (block.kind) {
     case Kind::Title:
@@ -304,12 +324,141 @@ std::string paragraph(const Block& block, bool lastOfList, bool firstTitle) {
     }
     case Kind::Numbered:
         return paragraph(std::string(kItem) + std::string(space) + std::string(kStepIndent),
-                         "{\\b\\cf2 " + inlineText(block.label, block.line) + "}\\tab " + text);
+                         "{\\b\\cf2 " + inlineText(block.label, block.line, kRtf) + "}\\tab " +
+                             text);
     }
     return {};
 }
 
 bool isList(Kind kind) { return kind == Kind::Bullet || kind == Kind::Numbered; }
+
+// --- HTML ---------------------------------------------------------------------------------
+
+// One character of running text, as HTML in UTF-8.
+void appendHtmlCharacter(std::string& out, char16_t ch, int line) {
+    switch (ch) {
+    case u'&':
+        out += "&amp;";
+        return;
+    case u'<':
+        out += "&lt;";
+        return;
+    case u'>':
+        out += "&gt;";
+        return;
+    case u'\t':
+        out += '\t';
+        return;
+    default:
+        break;
+    }
+    windows1251(ch, line);
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+constexpr Rendition kHtml{&appendHtmlCharacter, "<b>", "</b>"};
+
+// The look of the RTF, as far as Qt's rich text (which shows the guide in the program's own
+// window) follows it: it draws no borders of paragraphs, so a note is a table of one cell, and
+// it numbers lists only from 1, so numbered steps are a table whose first column holds the
+// number as the source gives it. Qt sizes a cell by its width attribute only.
+constexpr std::string_view kHtmlStyle =
+    R"(body { font-family: "Liberation Sans", Arial, sans-serif; color: #000000; }
+h1 { color: #17365d; text-align: center; margin: 6px 0 2px 0; }
+p.subtitle { color: #6e6e6e; text-align: center; font-size: large; margin: 0 0 16px 0; }
+h2 { color: #17365d; border-bottom: 1px solid #95b3d7; margin: 20px 0 8px 0; }
+h3 { color: #17365d; margin: 14px 0 4px 0; }
+p { margin: 0 0 8px 0; }
+ul { margin: 0 0 10px 0; }
+li { margin: 0 0 3px 0; }
+table.note { margin: 4px 19px 12px 19px; border-collapse: collapse; }
+table.note td { background-color: #fdf3e7; border-left: 3px solid #e46c0a; padding: 6px 11px; }
+table.steps { margin: 0 0 10px 20px; border-collapse: collapse; }
+table.steps td { padding: 0 0 3px 0; vertical-align: top; }
+table.steps td.number { color: #17365d; font-weight: bold; }
+)";
+
+// The body's blocks in order; bullet items nest in lists and steps gather in tables.
+class HtmlBody {
+public:
+    void add(const Block& block, bool firstTitle) {
+        const std::string text = inlineText(block.text, block.line, kHtml);
+        if (block.kind != Kind::Bullet)
+            closeListsDeeperThan(-1);
+        if (block.kind != Kind::Numbered && steps_) {
+            out_ += "</table>\n";
+            steps_ = false;
+        }
+        switch (block.kind) {
+        case Kind::Title:
+            out_ +=
+                firstTitle ? "<h1>" + text + "</h1>\n" : "<p class=\"subtitle\">" + text + "</p>\n";
+            return;
+        case Kind::Heading1:
+            out_ += "<h2>" + text + "</h2>\n";
+            return;
+        case Kind::Heading2:
+            out_ += "<h3>" + text + "</h3>\n";
+            return;
+        case Kind::Paragraph:
+            out_ += "<p>" + text + "</p>\n";
+            return;
+        case Kind::Note:
+            out_ += "<table class=\"note\" width=\"100%\" cellspacing=\"0\"><tr><td>" + text +
+                    "</td></tr></table>\n";
+            return;
+        case Kind::Bullet:
+            // A deeper item opens a list inside the item before it; one with no item above it
+            // opens a list of its own.
+            closeListsDeeperThan(block.level);
+            if (!lists_.empty() && lists_.back() == block.level) {
+                out_ += "</li>\n";
+            } else {
+                out_ += "<ul>\n";
+                lists_.push_back(block.level);
+            }
+            out_ += "<li>" + text;
+            return;
+        case Kind::Numbered:
+            if (!steps_)
+                out_ += "<table class=\"steps\" cellspacing=\"0\">\n";
+            steps_ = true;
+            out_ += "<tr><td class=\"number\" width=\"28\">" +
+                    inlineText(block.label, block.line, kHtml) + "</td><td>" + text +
+                    "</td></tr>\n";
+            return;
+        }
+    }
+
+    std::string finish() {
+        closeListsDeeperThan(-1);
+        if (steps_)
+            out_ += "</table>\n";
+        steps_ = false;
+        return std::move(out_);
+    }
+
+private:
+    void closeListsDeeperThan(int level) {
+        while (!lists_.empty() && lists_.back() > level) {
+            out_ += "</li>\n</ul>\n";
+            lists_.pop_back();
+        }
+    }
+
+    std::string out_;
+    std::vector<int> lists_; // levels of the open bullet lists, each with an item open
+    bool steps_ = false;     // a table of steps is open
+};
 
 } // namespace
 
@@ -318,7 +467,7 @@ std::string guideToRtf(std::string_view utf8Source) {
     std::string rtf = header();
     for (const Block& block : blocks) {
         if (block.kind == Kind::Title) {
-            rtf += "{\\info{\\title " + plainText(block.text, block.line) + "}}\n";
+            rtf += "{\\info{\\title " + plainText(block.text, block.line, kRtf) + "}}\n";
             break;
         }
     }
@@ -336,19 +485,48 @@ std::string guideToRtf(std::string_view utf8Source) {
     return rtf;
 }
 
+std::string guideToHtml(std::string_view utf8Source) {
+    const std::vector<Block> blocks = parseBlocks(splitLines(utf8Source));
+    std::string title;
+    for (const Block& block : blocks) {
+        if (block.kind == Kind::Title) {
+            title = plainText(block.text, block.line, kHtml);
+            break;
+        }
+    }
+    std::string html = "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>" +
+                       title + "</title>\n<style>\n" + std::string(kHtmlStyle) +
+                       "</style>\n</head>\n<body>\n";
+    HtmlBody body;
+    bool titleSeen = false;
+    for (const Block& block : blocks) {
+        body.add(block, block.kind == Kind::Title && !titleSeen);
+        if (block.kind == Kind::Title)
+            titleSeen = true;
+    }
+    html += body.finish();
+    html += "</body>\n</html>\n";
+    return html;
+}
+
 void writeGuide(const QString& sourcePath, const OutputFolder& out) {
     QFile file(sourcePath);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read the guide's source " + sourcePath.toStdString() +
                                  ": " + file.errorString().toStdString());
     const QByteArray source = file.readAll();
+    const std::string_view text(source.constData(), std::size_t(source.size()));
     std::string rtf;
+    std::string html;
     try {
-        rtf = guideToRtf(std::string_view(source.constData(), std::size_t(source.size())));
+        rtf = guideToRtf(text);
+        html = guideToHtml(text);
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(sourcePath.toStdString() + ", " + error.what());
     }
     out.saveBytes(QByteArray::fromStdString(rtf), QStringLiteral("help/h.rtf"));
+    out.saveBytes(QByteArray::fromStdString(html), QStringLiteral("help/h.html"));
 }
 
 } // namespace artwork

@@ -1,6 +1,7 @@
 // The user guide: its source text, written in UTF-8 with a small markup of our own, becomes
 // the Rich Text document help/h.rtf in Windows-1251 that the program's "user guide" command
-// opens.
+// opens in the desktop's word processor, and the same guide as the HTML page help/h.html in
+// UTF-8 that the program shows in a window of its own where the desktop has no such program.
 //
 // Markup of the source, one block per line or group of lines:
 //   % text        the guide's title (large, centred)
@@ -28,7 +29,11 @@ class OutputFolder;
 // when the source breaks the markup or holds a character that Windows-1251 cannot hold.
 std::string guideToRtf(std::string_view utf8Source);
 
-// Reads the source file and writes <out>/help/h.rtf.
+// The same document as an HTML page in UTF-8. Takes the same sources as guideToRtf and
+// throws the same errors, so that the two never disagree.
+std::string guideToHtml(std::string_view utf8Source);
+
+// Reads the source file and writes <out>/help/h.rtf and <out>/help/h.html.
 void writeGuide(const QString& sourcePath, const OutputFolder& out);
 
 } // namespace artwork

@@ -1,6 +1,6 @@
 // artgen: draws every picture the program shows (image buttons, the windows' design
 // pictures, tool-bar icons and the splash frames) into the folder given on its command line,
-// and, given the guide's source as a second argument, the user guide help/h.rtf.
+// and, given the guide's source as a second argument, the user guide help/h.rtf and help/h.html.
 // The output depends on nothing but this program and the fonts, so every build draws the
 // same pictures.
 

@@ -63,7 +63,8 @@ def check_tree(prefix, runfiles, build, app_id):
     data = share / "telstation"
     wanted = button_pictures(build)
     check(len(wanted) >= 3, "no button picture names found in PictureNames.h")
-    wanted += [f"Image1/{n}.bmp" for n in range(1, SPLASH_FRAMES + 1)] + ["help/h.rtf"]
+    wanted += [f"Image1/{n}.bmp" for n in range(1, SPLASH_FRAMES + 1)]
+    wanted += ["help/h.rtf", "help/h.html"]
     for name in wanted:
         installed = data / name
         if check(installed.is_file(), f"share/telstation/{name} is not installed"):
