@@ -1,5 +1,6 @@
 #include "SubscriberGrid.h"
 
+#include "FileDialogs.h"
 #include "MessageBox.h"
 #include "StringGrid.h"
 #include "SubscriberStore.h"
@@ -15,9 +16,34 @@ void SubscriberGrid::load() {
             window_, QStringLiteral("Файла данных не существует добавьте первого абонента"));
 }
 
+void SubscriberGrid::showHeadings() {
+    grid_.setCells(0, 0, QStringLiteral("Телефон абонента"));
+    grid_.setColWidth(0, 120);
+    // The first letter of this heading is a Latin C.
+    grid_.setCells(1, 0, QStringLiteral("Cумма за МТР"));
+    grid_.setColWidth(1, 120);
+    grid_.setCells(2, 0, QStringLiteral("Остаток"));
+    grid_.setColWidth(2, 120);
+}
+
 void SubscriberGrid::Sagruska(int mode) {
     if (mode == 2)
         load();
+    if (mode != 1)
+        return;
+    const QString path = FileDialogs::open(window_);
+    if (!path.isEmpty())
+        store_.bindPicked(path.toStdString());
+}
+
+void SubscriberGrid::SAve(int mode) {
+    if (mode == 2)
+        store_.createDataFile(fields_());
+    if (mode != 1)
+        return;
+    const QString path = FileDialogs::save(window_);
+    if (!path.isEmpty())
+        store_.exportTable(path.toStdString());
 }
 
 void SubscriberGrid::Raschet() { store_.Raschet(grid_.cells()); }

@@ -18,8 +18,13 @@ public:
     SubscriberGrid(SubscriberStore& store, StringGrid& grid, QWidget* window,
                    std::function<DialogFields&()> fields);
 
+    // The column headings and widths.
+    void showHeadings();
     // Loads the data file into the table and the grid; a missing data file is a message.
     void load();
+    // Exports the table: 1 to a file picked in the save dialog, 2 creates the data file with
+    // the subscriber dialog's record.
+    void SAve(int mode);
     void Raschet();
     // After a change that was made: reload and recompute the balances; a failure is reported
     // as a failed reload after `done`, the change's own report.
@@ -38,6 +43,7 @@ public:
     const std::vector<std::string>& AktivSpisok() const override;
     void PoiskSapis(long long position) override;
     void writeBackSwitchedOff() override;
+    // 1 binds a file picked in the open dialog, 2 loads the data file.
     void Sagruska(int mode) override;
     int Podchet(std::string_view aktivnost) override;
 

@@ -3,18 +3,17 @@
 #include "Appearance.h"
 #include "AutoSize.h"
 #include "ButtonPictures.h"
+#include "Cover.h"
 #include "DesignPictures.h"
-#include "FileDialogs.h"
 #include "Fonts.h"
 #include "FormShow.h"
 #include "Guard.h"
 #include "KeyActions.h"
 #include "LookupPanel.h"
 #include "MessageBox.h"
+#include "PopupMenus.h"
 #include "RunFiles.h"
 #include "SubscriberGrid.h"
-#include "SubscriberStore.h"
-#include "Text.h"
 #include "UnitDolg.h"
 #include "UnitEdit.h"
 #include "UnitGrafic.h"
@@ -26,7 +25,6 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -50,15 +48,11 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     ui_->Panel5->setCaption(QStringLiteral("Panel5"));
     for (Panel* p : {ui_->Panel3, ui_->Panel4, ui_->Panel5})
         p->setAutomaticDrag(true);
-    // The tool bars are named after what their buttons do.
-    ui_->ControlBar1->setAccessibleName(QStringLiteral("Панели инструментов"));
-    ui_->ToolBar1->setAccessibleName(QStringLiteral("Абоненты"));
-    ui_->ToolBar2->setAccessibleName(QStringLiteral("Справка и выход"));
-    ui_->ToolBar3->setAccessibleName(QStringLiteral("Загрузка"));
     // A shortcut panel is named after the button it carries.
-    ui_->Panel3->setAccessibleName(ui_->Image3->accessibleName());
-    ui_->Panel4->setAccessibleName(ui_->Image4->accessibleName());
-    ui_->Panel5->setAccessibleName(ui_->Image5->accessibleName());
+    for (auto [panel, image] : {std::pair{ui_->Panel3, ui_->Image3},
+                                {ui_->Panel4, ui_->Image4},
+                                {ui_->Panel5, ui_->Image5}})
+        panel->setAccessibleName(image->accessibleName());
     ui_->Panel2->attach(store_, [this] { return ui_->StringGrid1->Cells(SelCol, SelRow); });
 
     // The client area below the menu bar holds every control at its designed place.
@@ -66,19 +60,26 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     ui_->MainMenu1->setMinimumHeight(ui_->MainMenu1->sizeHint().height());
     resize(730, 530 + ui_->MainMenu1->sizeHint().height());
     ui_->StringGrid1->setRowCount(2);
-    buildPopupMenus();
+    menus_ = buildPopupMenus(this);
+    ui_->StringGrid1->setPopupMenu(menus_.grid);
+    cover_ = new Cover(ui_->ClientArea, ui_->Panel1);
 
-    const std::pair<PictureImage*, const ButtonPictures::Set&> buttons[] = {
-        {ui_->Image1, ButtonPictures::kStart},
-        {ui_->Image3, ButtonPictures::kLookup},
-        {ui_->Image4, ButtonPictures::kChart},
-        {ui_->Image5, ButtonPictures::kDebtors}};
-    ui_->Image1->setPicture(DesignPictures::start());
-    ui_->Image3->setPicture(DesignPictures::lookup());
-    ui_->Image4->setPicture(DesignPictures::chart());
-    ui_->Image5->setPicture(DesignPictures::debtors());
-    for (const auto& [image, set] : buttons)
-        ButtonPictures::attach(image, set);
+    // The image buttons: the designed picture, the pictures that follow the mouse, the command.
+    const struct {
+        PictureImage* image;
+        const ButtonPictures::Set& set;
+        QImage (*picture)();
+        void (TForm1::*click)();
+    } buttons[] = {
+        {ui_->Image1, ButtonPictures::kStart, DesignPictures::start, &TForm1::Image1Click},
+        {ui_->Image3, ButtonPictures::kLookup, DesignPictures::lookup, &TForm1::N11Click},
+        {ui_->Image4, ButtonPictures::kChart, DesignPictures::chart, &TForm1::ToolButton11Click},
+        {ui_->Image5, ButtonPictures::kDebtors, DesignPictures::debtors, &TForm1::N12Click}};
+    for (const auto& b : buttons) {
+        b.image->setPicture(b.picture());
+        ButtonPictures::attach(b.image, b.set);
+        connect(b.image, &PictureImage::clicked, this, guard(this, b.click));
+    }
 
     list_ = std::make_unique<SubscriberGrid>(store_, *ui_->StringGrid1, this,
                                              [this]() -> DialogFields& { return *Editi(); });
@@ -110,34 +111,6 @@ TPodwerd* TForm1::Podwerd() { return onFirstUse(podwerd_, {337, 313}, false); }
 
 StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 
-void TForm1::buildPopupMenus() {
-    auto menu = [this](QMenu* parent, const char* name, const QString& title) {
-        QMenu* m = parent ? parent->addMenu(title) : new QMenu(this);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto item = [](QMenu* m, const char* name, const QString& text) {
-        m->addAction(text)->setObjectName(QString::fromLatin1(name));
-    };
-    popupMenu1_ = menu(nullptr, "PopupMenu1", {});
-    QMenu* n13 = menu(popupMenu1_, "N13", QStringLiteral("Файл"));
-    item(n13, "N14", QStringLiteral("Загрузить"));
-    item(n13, "N15", QStringLiteral("Выгрузить"));
-    QMenu* n16 = menu(popupMenu1_, "N16", QStringLiteral("Редактирование"));
-    item(n16, "N17", QStringLiteral("Добавить абонента"));
-    item(n16, "N18", QStringLiteral("Редактировать абонента"));
-    item(n16, "N19", QStringLiteral("Удалить Абонента"));
-    item(popupMenu1_, "N20", QStringLiteral("Абоненты должники"));
-    item(popupMenu1_, "N21", QStringLiteral("Справка по абоненту"));
-
-    popupMenu2_ = menu(nullptr, "PopupMenu2", {});
-    item(popupMenu2_, "N22", QStringLiteral("Добавить"));
-    item(popupMenu2_, "N24", QStringLiteral("Редактировать"));
-    item(popupMenu2_, "N23", QStringLiteral("Удалить"));
-    item(popupMenu2_, "N25", QStringLiteral("Справка по абонету"));
-    ui_->StringGrid1->setPopupMenu(popupMenu2_);
-}
-
 // The command map: every source runs the action of its kind.
 void TForm1::connectCommands() {
     struct Command {
@@ -158,15 +131,8 @@ void TForm1::connectCommands() {
                            {{"N28"}, &TForm1::N28Click},
                            {{"N10", "ToolButton7"}, &TForm1::N10Click},
                            {{"N25"}, &TForm1::N25Click}};
-    // Keys: the guide, add, lookup and exit from anywhere once the menus are there; edit and
-    // delete in the grid.
-    const std::pair<const char*, QKeySequence> keys[] = {
-        {"N10", QKeySequence(Qt::Key_F1)},
-        {"N6", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"N11", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"N4", QKeySequence(Qt::CTRL | Qt::Key_Q)}};
-    for (const auto& [name, key] : keys)
-        findChild<QAction*>(QString::fromLatin1(name))->setShortcut(key);
+    // The form gives the guide, add, lookup and exit their keys; edit and delete have theirs in
+    // the grid.
     auto run = [this](void (TForm1::*handler)()) {
         return [this, handler] { guarded(this, [&] { (this->*handler)(); }); };
     };
@@ -181,11 +147,6 @@ void TForm1::connectCommands() {
             connect(a, &QAction::triggered, this, guard(this, action));
         }
     }
-    connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TForm1::Image1Click));
-    connect(ui_->Image3, &PictureImage::clicked, this, guard(this, &TForm1::N11Click));
-    connect(ui_->Image4, &PictureImage::clicked, this, guard(this, &TForm1::ToolButton11Click));
-    connect(ui_->Image5, &PictureImage::clicked, this, guard(this, &TForm1::N12Click));
-
     StringGrid* grid = ui_->StringGrid1;
     connect(grid, &StringGrid::cellSelecting, this, guard(this, &TForm1::StringGrid1SelectCell));
     connect(grid, &StringGrid::gridClicked, this, guard(this, &TForm1::StringGrid1Click));
@@ -200,20 +161,12 @@ void TForm1::connectCommands() {
     connect(ui_->ClientArea, &FreeArea::freeAreaMouseMoved, this,
             guard(this, &TForm1::FormMouseMove));
     connect(ui_->ClientArea, &FreeArea::panelDropped, this, guard(this, &TForm1::FormDragDrop));
-    connect(ui_->ClientArea, &FreeArea::resized, this, &TForm1::alignCover);
 }
 
 void TForm1::Show() { showForm(this); }
 
 void TForm1::FormShow() {
-    StringGrid& grid = *ui_->StringGrid1;
-    grid.setCells(0, 0, QStringLiteral("Телефон абонента"));
-    grid.setColWidth(0, 120);
-    // The first letter of this heading is a Latin C.
-    grid.setCells(1, 0, QStringLiteral("Cумма за МТР"));
-    grid.setColWidth(1, 120);
-    grid.setCells(2, 0, QStringLiteral("Остаток"));
-    grid.setColWidth(2, 120);
+    list_->showHeadings();
     try {
         Sagruska(2);
     } catch (const std::exception&) {
@@ -223,28 +176,8 @@ void TForm1::FormShow() {
     }
     LoadNastroi();
     setMainMenuVisible(false);
-    ui_->Panel1->show();
-    coverAligned_ = true;
-    alignCover();
-    setCovered(true);
+    cover_->raise();
     ui_->Image1->setFocus();
-}
-
-void TForm1::setCovered(bool covered) {
-    // Under the cover no control takes focus or keys, and a screen reader finds only the cover.
-    if (!covered) {
-        for (const QPointer<QWidget>& w : coveredControls_)
-            if (w)
-                w->show();
-        coveredControls_.clear();
-        return;
-    }
-    for (QWidget* w : ui_->ClientArea->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (w != ui_->Panel1 && w->isVisibleTo(ui_->ClientArea)) {
-            coveredControls_.push_back(w);
-            w->hide();
-        }
-    }
 }
 
 void TForm1::setMainMenuVisible(bool visible) {
@@ -252,15 +185,9 @@ void TForm1::setMainMenuVisible(bool visible) {
         m->menuAction()->setVisible(visible);
 }
 
-void TForm1::alignCover() {
-    if (coverAligned_)
-        ui_->Panel1->setGeometry(ui_->ClientArea->rect());
-}
-
 void TForm1::Image1Click() {
     setMainMenuVisible(true);
-    setCovered(false);
-    ui_->Panel1->hide();
+    cover_->lift();
 }
 
 void TForm1::StringGrid1SelectCell(int col, int row) {
@@ -281,7 +208,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    popupMenu1_->popup(event->globalPos());
+    menus_.window->popup(event->globalPos());
     event->accept();
 }
 
@@ -316,25 +243,7 @@ void TForm1::N25Click() { ui_->Panel2->lookUp(ui_->StringGrid1->Cells(SelCol, Se
 
 // Store operations: the rows go to the grid, the fields come from the subscriber dialog.
 
-void TForm1::Sagruska(int mode) {
-    if (mode == 2)
-        list_->load();
-    if (mode != 1)
-        return;
-    const QString path = FileDialogs::open(this);
-    if (!path.isEmpty())
-        store_.bindPicked(path.toStdString());
-}
-
-void TForm1::SAve(int mode) {
-    if (mode == 2)
-        store_.createDataFile(*Editi());
-    if (mode != 1)
-        return;
-    const QString path = FileDialogs::save(this);
-    if (!path.isEmpty())
-        store_.exportTable(path.toStdString());
-}
+void TForm1::Sagruska(int mode) { list_->Sagruska(mode); }
 
 bool TForm1::DeleteSapis() {
     return list_->deleteAt(SelZap, [this] { return Podwerd()->ask(); });
@@ -371,8 +280,8 @@ void TForm1::N23Click() {
 void TForm1::N12Click() { showModalForm(Dolg()); }
 void TForm1::N11Click() { ui_->Panel2->show(); }
 void TForm1::ToolButton11Click() { showForm(Grafic()); }
-void TForm1::N3Click() { Sagruska(1); }
-void TForm1::N2Click() { SAve(1); }
+void TForm1::N3Click() { list_->Sagruska(1); }
+void TForm1::N2Click() { list_->SAve(1); }
 void TForm1::N4Click() { close(); }
 
 // Appearance.

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "Hosts.h"
+#include "PopupMenus.h"
 #include "SettingsFile.h"
 #include "StandardDialogs.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
 class Appearance;
+class Cover;
 class QMenu;
 class StringGrid;
 class SubscriberGrid;
@@ -55,9 +56,8 @@ public:
     void FormDragDrop(QWidget* source, const QPoint& pos);
     void N25Click();
 
-    // Store operations over the grid: 1 through the open or save dialog, 2 on the data file.
+    // Reloads the grid: 1 binds a file picked in the open dialog, 2 loads the data file.
     void Sagruska(int mode);
-    void SAve(int mode);
     // Returns true when a subscriber was deleted.
     bool DeleteSapis();
 
@@ -93,8 +93,8 @@ public:
     void N4Click();           // exit
 
     StringGrid* grid() const;
-    QMenu* PopupMenu1() const { return popupMenu1_; }
-    QMenu* PopupMenu2() const { return popupMenu2_; }
+    QMenu* PopupMenu1() const { return menus_.window; }
+    QMenu* PopupMenu2() const { return menus_.grid; }
 
 signals:
     // The window has closed: the program ends.
@@ -105,11 +105,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void buildPopupMenus();
     void connectCommands();
     void setMainMenuVisible(bool visible);
-    void alignCover();
-    void setCovered(bool covered);
     template <class D, class... Args>
     D* onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Args&... args);
 
@@ -122,8 +119,6 @@ private:
     std::unique_ptr<TDolg> dolg_;
     std::unique_ptr<TGrafic> grafic_;
     std::unique_ptr<TPodwerd> podwerd_;
-    QMenu* popupMenu1_ = nullptr;
-    QMenu* popupMenu2_ = nullptr;
-    bool coverAligned_ = false;
-    std::vector<QPointer<QWidget>> coveredControls_;
+    PopupMenus menus_;
+    Cover* cover_ = nullptr;
 };
