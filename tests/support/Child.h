@@ -10,6 +10,9 @@
 #include <source_location>
 #include <type_traits>
 
+// A menu item's caption as it shows: its text without the mark of the underlined letter.
+inline QString shownCaption(const QString& text) { return QString(text).remove(QLatin1Char('&')); }
+
 // Whether `object` belongs to `window` itself and not to a dialog or other window it owns; the
 // window's menus are its own.
 inline bool ownControl(const QObject* window, const QObject* object) {

@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void rolesAreThoseOfTheirKind();
     void everyShownControlHasAName();
     void theAmountBoxesReportTheirValue();
+    void menuItemsAreReadWithoutTheLetterMark();
 };
 
 void AccessibilityTest::rolesAreThoseOfTheirKind_data() {
@@ -94,6 +96,23 @@ void AccessibilityTest::theAmountBoxesReportTheirValue() {
     QCOMPARE(value->currentValue().toInt(), 250);
     paid->setText(QStringLiteral("-40"));
     QCOMPARE(value->currentValue().toInt(), -40);
+}
+
+void AccessibilityTest::menuItemsAreReadWithoutTheLetterMark() {
+    f.showMain();
+    f.w->Form1->Image1Click(); // the menus show once the cover is lifted
+    auto names = [](QAccessibleInterface* menu) {
+        QStringList out;
+        for (int i = 0; i < menu->childCount(); ++i)
+            out << menu->child(i)->text(QAccessible::Name);
+        return out;
+    };
+    QCOMPARE(names(a11y(f.control("MainMenu1"))),
+             (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
+                          QStringLiteral("Настройки"), QStringLiteral("Справка")}));
+    QCOMPARE(names(a11y(f.w->Form1->findChild<QMenu*>(QStringLiteral("N1")))),
+             (QStringList{QStringLiteral("Выгрузить"), QStringLiteral("Загрузить"),
+                          QStringLiteral("Выход")}));
 }
 
 QTEST_MAIN_WRAPPER(AccessibilityTest, QTEST_MAIN_SETUP() setUpApplication();)

@@ -15,9 +15,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QtTest>
+
+#include <functional>
 
 enum class Action {
     Submenu,
@@ -65,9 +68,10 @@ class CommandsTest : public QObject {
 
     QString captionOf(const QString& source) {
         if (auto* menu = f.w->Form1->findChild<QMenu*>(source))
-            return menu->title();
+            return shownCaption(menu->title());
         if (auto* a = f.w->Form1->findChild<QAction*>(source))
-            return source.startsWith(QLatin1String("ToolButton")) ? a->toolTip() : a->text();
+            return source.startsWith(QLatin1String("ToolButton")) ? a->toolTip()
+                                                                  : shownCaption(a->text());
         if (auto* image = f.w->Form1->findChild<PictureImage*>(source))
             return image->accessibleName();
         return QStringLiteral("<no such source>");
@@ -90,6 +94,7 @@ private slots:
     void everySourceRunsItsAction_data();
     void everySourceRunsItsAction();
     void theMenuBarHasItsItemsInOrder();
+    void everyMenuItemHasALetterOfItsOwn();
     void keysRunTheirCommands();
     void underTheCoverNothingTakesFocusOrKeys();
 };
@@ -256,12 +261,12 @@ void CommandsTest::everySourceRunsItsAction() {
 void CommandsTest::theMenuBarHasItsItemsInOrder() {
     QStringList titles;
     for (QAction* a : f.control<QMenuBar>("MainMenu1")->actions())
-        titles << a->text();
+        titles << shownCaption(a->text());
     QCOMPARE(titles, (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
                                   QStringLiteral("Настройки"), QStringLiteral("Справка")}));
     QStringList grid;
     for (QAction* a : f.w->Form1->PopupMenu2()->actions())
-        grid << a->text();
+        grid << shownCaption(a->text());
     QCOMPARE(grid, (QStringList{QStringLiteral("Добавить"), QStringLiteral("Редактировать"),
                                 QStringLiteral("Удалить"), QStringLiteral("Справка по абонету")}));
     for (QAction* a : f.control<QMenuBar>("MainMenu1")->findChildren<QAction*>())
@@ -303,6 +308,38 @@ void CommandsTest::keysRunTheirCommands() {
     }
     QCOMPARE(readFile("abonent"), fileOf(numberedRecords(3))); // answered Отмена
     QVERIFY(f.messages.isEmpty());
+}
+
+// Each item of the menu bar and of every menu, the shortcut menus too, has one underlined letter,
+// and no two items of one menu share theirs; Alt with the letter opens a menu of the bar.
+void CommandsTest::everyMenuItemHasALetterOfItsOwn() {
+    std::function<void(const QWidget*)> check = [&](const QWidget* menu) {
+        QSet<QChar> letters;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString text = a->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            QVERIFY2(at >= 0 && at + 1 < text.size() && text.count(QLatin1Char('&')) == 1,
+                     qPrintable(text));
+            const QChar letter = text.at(at + 1).toLower();
+            QVERIFY2(!letters.contains(letter), qPrintable(text));
+            letters.insert(letter);
+            if (a->menu())
+                check(a->menu());
+        }
+    };
+    check(f.control<QMenuBar>("MainMenu1"));
+    check(f.w->Form1->PopupMenu1());
+    check(f.w->Form1->PopupMenu2());
+
+    f.w->Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w->Form1.get()));
+    QTest::sendKeyEvent(QTest::Click, f.w->Form1.get(), Qt::Key(QChar(u'Ф').unicode()),
+                        QStringLiteral("ф"), Qt::AltModifier);
+    auto* file = f.w->Form1->findChild<QMenu*>(QStringLiteral("N1"));
+    QTRY_VERIFY(file->isVisible());
+    file->close();
 }
 
 void CommandsTest::underTheCoverNothingTakesFocusOrKeys() {

@@ -293,7 +293,7 @@ void MainWindowTest::theWindowsContextMenuOpensEverywhereElse() {
     }
     QStringList items;
     for (QAction* a : f.w->Form1->PopupMenu1()->actions())
-        items << a->text();
+        items << shownCaption(a->text());
     QCOMPARE(items, (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
                                  QStringLiteral("Абоненты должники"),
                                  QStringLiteral("Справка по абоненту")}));
