@@ -12,7 +12,11 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +27,62 @@ struct PendingColor {
     bool set = false;
     std::optional<QColor> color;
 } pendingColor;
+
+// The words of the style names the font files give, as the classic dialog says them. A word not
+// listed is shown as it is.
+QString russianStyleName(const QString& style) {
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("Regular"), QStringLiteral("обычный")},
+        {QStringLiteral("Normal"), QStringLiteral("обычный")},
+        {QStringLiteral("Book"), QStringLiteral("обычный")},
+        {QStringLiteral("Roman"), QStringLiteral("обычный")},
+        {QStringLiteral("Bold"), QStringLiteral("полужирный")},
+        {QStringLiteral("Italic"), QStringLiteral("курсив")},
+        {QStringLiteral("Oblique"), QStringLiteral("наклонный")},
+        {QStringLiteral("Thin"), QStringLiteral("тонкий")},
+        {QStringLiteral("Light"), QStringLiteral("светлый")},
+        {QStringLiteral("Medium"), QStringLiteral("средний")},
+        {QStringLiteral("Black"), QStringLiteral("чёрный")},
+        {QStringLiteral("Narrow"), QStringLiteral("узкий")},
+        {QStringLiteral("Condensed"), QStringLiteral("сжатый")}};
+    QStringList shown;
+    for (const QString& word : style.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        shown << words.value(word, word);
+    QString text = shown.join(QLatin1Char(' '));
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+// Shows the style list's names in Russian; the list keeps the names the font database knows.
+class RussianStyleNames : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return russianStyleName(value.toString());
+    }
+};
+
+// Qt's font dialog names its styles as the font files do, in English. Its style list is the one
+// that holds the style it opened on; the box above it shows the same name.
+void showStylesInRussian(QFontDialog* fonts, const QString& openedOn) {
+    for (QListView* list : fonts->findChildren<QListView*>()) {
+        const auto* model = qobject_cast<QStringListModel*>(list->model());
+        if (model && model->stringList().contains(openedOn))
+            list->setItemDelegate(new RussianStyleNames(list));
+    }
+    for (QLineEdit* box : fonts->findChildren<QLineEdit*>()) {
+        if (box->text() != openedOn)
+            continue;
+        auto show = [box](const QString& text) {
+            const QString russian = russianStyleName(text);
+            if (russian != text)
+                box->setText(russian);
+        };
+        show(box->text());
+        QObject::connect(box, &QLineEdit::textChanged, box, show);
+    }
+}
 
 struct PendingFont {
     bool set = false;
@@ -107,6 +167,7 @@ bool FontDialog::Execute(QWidget* parent) {
     shown.setStyleName(real.styleName());
     shown.setPointSize(std::max(1, Fonts::pointSize(Font)));
     fonts->setCurrentFont(shown);
+    showStylesInRussian(fonts, real.styleName());
     // Escape in the font list cancels the whole dialog rather than emptying it.
     QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
     auto* colorBox = new QComboBox(&dialog);

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,6 +42,7 @@ private slots:
     void itOpensOnTheRealStyleOfTheFontInUse_data();
     void itOpensOnTheRealStyleOfTheFontInUse();
     void escapeCancelsTheWholeDialog();
+    void stylesAreNamedInRussian();
 };
 
 void FontDialogTest::itOpensOnTheRealStyleOfTheFontInUse_data() {
@@ -79,6 +84,38 @@ void FontDialogTest::escapeCancelsTheWholeDialog() {
     }));
     QVERIFY(closedByEscape);
     QCOMPARE(dialog.Font, before);
+}
+
+// The style list and the box above it speak Russian; a style picked by its Russian name is the
+// one the font gets.
+void FontDialogTest::stylesAreNamedInRussian() {
+    FontDialog dialog;
+    QSet<QString> shown;
+    QString box;
+    QVERIFY(execute(dialog, [&](QDialog* modal) {
+        for (QListView* list : modal->findChildren<QListView*>()) {
+            auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
+            const QModelIndexList rows =
+                list->model()->match(list->model()->index(0, 0), Qt::DisplayRole,
+                                     QStringLiteral("Bold"), 1, Qt::MatchExactly);
+            if (!delegate || rows.isEmpty())
+                continue;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                shown << delegate->displayText(list->model()->index(row, 0).data(), QLocale());
+            list->setCurrentIndex(rows.first());
+        }
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            if (edit->isReadOnly() && edit->text() == QStringLiteral("Полужирный"))
+                box = edit->text();
+        modal->accept();
+    }));
+    QVERIFY2(shown.contains(QStringLiteral("Обычный")), qPrintable(shown.values().join('|')));
+    QVERIFY(shown.contains(QStringLiteral("Полужирный")));
+    QVERIFY(shown.contains(QStringLiteral("Курсив")));
+    QVERIFY(shown.contains(QStringLiteral("Полужирный курсив")));
+    QCOMPARE(box, QStringLiteral("Полужирный"));
+    QVERIFY(dialog.Font.bold());
+    QVERIFY(!dialog.Font.italic());
 }
 
 QTEST_MAIN(FontDialogTest)
