@@ -8,6 +8,7 @@
 #include "Fonts.h"
 #include "FormShow.h"
 #include "Guard.h"
+#include "GuideWindow.h"
 #include "KeyActions.h"
 #include "LookupPanel.h"
 #include "MessageBox.h"
@@ -303,8 +304,4 @@ void TForm1::N28Click() {
         look_->setFont(FontDialog1.Font, FontDialog1.FontColor);
 }
 
-void TForm1::N10Click() {
-    // Started detached by the desktop; nothing is reported when no viewer takes it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(
-        QDir::current().absoluteFilePath(RunFiles::path(QStringLiteral("help/h.rtf")))));
-}
+void TForm1::N10Click() { Guide::openGuide(this); }

@@ -1,5 +1,6 @@
 // Every command source of the main window: its caption or hint and the action it runs.
 #include "FileDialogs.h"
+#include "GuideWindow.h"
 #include "PictureImage.h"
 #include "StandardDialogs.h"
 #include "StringGrid.h"
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <filesystem>
 #include <functional>
 
 enum class Action {
@@ -79,9 +81,14 @@ class CommandsTest : public QObject {
 
 private slots:
     void initTestCase() {
+        // The desktop has a program for the guide; what it is handed is recorded.
+        Guide::setDesktop({[] { return true; }, {}});
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "openUrl");
     }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        Guide::setDesktop({});
+    }
     void init() {
         f.setUp();
         writeFile("abonent", fileOf(numberedRecords(3)));
@@ -248,6 +255,8 @@ void CommandsTest::everySourceRunsItsAction() {
         break;
     }
     case Action::Guide:
+        std::filesystem::create_directory("help");
+        std::filesystem::copy_file(TELSTATION_RUNFILES "/help/h.rtf", "help/h.rtf");
         run(source);
         QCOMPARE(recorder.urls.size(), 1);
         QVERIFY(recorder.urls.first().isLocalFile());
