@@ -45,6 +45,7 @@ private slots:
     void everyShownControlHasAName();
     void theAmountBoxesReportTheirValue();
     void menuItemsAreReadWithoutTheLetterMark();
+    void theActivityBoxKeepsItsName();
 };
 
 void AccessibilityTest::rolesAreThoseOfTheirKind_data() {
@@ -113,6 +114,18 @@ void AccessibilityTest::menuItemsAreReadWithoutTheLetterMark() {
     QCOMPARE(names(a11y(f.w->Form1->findChild<QMenu*>(QStringLiteral("N1")))),
              (QStringList{QStringLiteral("Выгрузить"), QStringLiteral("Загрузить"),
                           QStringLiteral("Выход")}));
+}
+
+// The activity box is read by its label whatever it shows, and says what it shows as its value.
+void AccessibilityTest::theActivityBoxKeepsItsName() {
+    auto* box = child<QComboBox>(f.w->Editi(), "ComboBox1");
+    for (int i = 0; i < box->count(); ++i) {
+        box->setCurrentIndex(i);
+        QAccessibleInterface* iface = a11y(box);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Активность абонента"));
+        QCOMPARE(iface->text(QAccessible::Value), box->itemText(i));
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+    }
 }
 
 QTEST_MAIN_WRAPPER(AccessibilityTest, QTEST_MAIN_SETUP() setUpApplication();)
