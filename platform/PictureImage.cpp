@@ -5,6 +5,8 @@
 #include "RunFiles.h"
 #include "Text.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -116,6 +118,8 @@ void PictureImage::paintEvent(QPaintEvent*) {
 void PictureImage::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         leftPressed_ = true;
+    if (event->button() == Qt::RightButton)
+        rightPressed_ = true;
     event->accept();
     emit mouseDown();
 }
@@ -134,6 +138,25 @@ void PictureImage::mouseReleaseEvent(QMouseEvent* event) {
             click();
     }
     emit mouseUp();
+    if (event->button() == Qt::RightButton)
+        rightPressed_ = false;
+    if (event->button() == Qt::RightButton && menuAtRelease_) {
+        menuAtRelease_ = false;
+        // Unaccepted, the menu event goes on to the window that has the menu.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, event->position().toPoint(),
+                               event->globalPosition().toPoint(), event->modifiers());
+        QCoreApplication::sendEvent(this, &menu);
+    }
+}
+
+void PictureImage::contextMenuEvent(QContextMenuEvent* event) {
+    // A menu opened at the press would take the release, and the button would stay pressed.
+    if (event->reason() == QContextMenuEvent::Mouse && rightPressed_) {
+        menuAtRelease_ = true;
+        event->accept();
+        return;
+    }
+    event->ignore();
 }
 
 void PictureImage::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -40,11 +40,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QImage picture_;
     QString pictureFile_;
     bool leftPressed_ = false;
+    bool rightPressed_ = false;
+    // A shortcut menu asked for by a right press, opened at the release.
+    bool menuAtRelease_ = false;
 };
 
 // Loads a picture file: ".jpg" and ".jpeg" through libjpeg, anything else through Qt's readers.

@@ -86,13 +86,22 @@ void ButtonsTest::pressShowsPressedAndReleaseNormal() {
     QVERIFY(f.w->Grafic()->isVisible()); // the click opened the chart
 }
 
+// Through the window, as the pointer does: the press shows the pressed picture, the release the
+// normal one, and the window's shortcut menu opens after the release, as it does over the rest
+// of the window, so that it cannot take the release from the image.
 void ButtonsTest::aRightClickChangesPicturesButRunsNothing() {
     f.showMain();
+    f.w->Form1->Image1Click();
     PictureImage* image = button("Image3");
-    QTest::mousePress(image, Qt::RightButton, {}, QPoint(5, 5));
+    QWindow* window = f.w->Form1->windowHandle();
+    const QPoint at = image->mapTo(f.w->Form1.get(), QPoint(5, 5));
+    QTest::mousePress(window, Qt::RightButton, {}, at);
     QCOMPARE(file(image), QStringLiteral("image/button24.jpg"));
-    QTest::mouseRelease(image, Qt::RightButton, {}, QPoint(5, 5));
+    QVERIFY(!f.w->Form1->PopupMenu1()->isVisible());
+    QTest::mouseRelease(window, Qt::RightButton, {}, at);
     QCOMPARE(file(image), QStringLiteral("image/button22.jpg"));
+    QTRY_VERIFY(f.w->Form1->PopupMenu1()->isVisible());
+    f.w->Form1->PopupMenu1()->close();
     QVERIFY(!f.control("Panel2")->isVisible());
 }
 
