@@ -54,11 +54,14 @@ GuideWindow::GuideWindow(QWidget* parent)
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
-    // A page's width for the text, no taller than the screen leaves room for.
-    QSize size = kWindowSize;
-    if (const QScreen* s = parent ? parent->screen() : screen())
-        size = size.boundedTo(s->availableSize() * 9 / 10);
-    resize(size);
+    // A page's width for the text, no taller than the screen leaves room for, in the middle of
+    // the screen: the operator reads it beside the main window rather than on top of a corner.
+    QRect place(QPoint(), kWindowSize);
+    if (const QScreen* s = parent ? parent->screen() : screen()) {
+        place.setSize(kWindowSize.boundedTo(s->availableSize() * 9 / 10));
+        place.moveCenter(s->availableGeometry().center());
+    }
+    setGeometry(place);
 }
 
 void GuideWindow::load(const QString& path) {
