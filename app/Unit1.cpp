@@ -13,7 +13,6 @@
 #include "LookupPanel.h"
 #include "MessageBox.h"
 #include "PopupMenus.h"
-#include "RunFiles.h"
 #include "SubscriberGrid.h"
 #include "UnitDolg.h"
 #include "UnitEdit.h"
@@ -24,9 +23,6 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QDesktopServices>
-#include <QDir>
-#include <QUrl>
 
 namespace {
 // The design colour of the main window and its panels: red 240, green 251, blue 255.

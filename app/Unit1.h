@@ -76,7 +76,7 @@ public:
     void N27Click();
     void N28Click();
 
-    // Opens the user guide help/h.rtf with the desktop's viewer.
+    // Opens the user guide: in the desktop's program for RTF, or in a window of its own.
     void N10Click();
 
     // Command handlers, each named after the first source of its command; every source of a
