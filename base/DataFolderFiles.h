@@ -9,6 +9,10 @@ inline constexpr char kCopyFileName[] = "copf";
 inline constexpr char kJournalFileName[] = "abonent-journal";
 // Held while the program runs: one program per data folder.
 inline constexpr char kLockFileName[] = "abonent.lock";
+// Dated copies of the data file: one before the first change of each run and one before each
+// delete (see Backups.h). The newest kBackupsKept of them are kept.
+inline constexpr char kBackupFolderName[] = "abonent-backups";
+inline constexpr int kBackupsKept = 20;
 // The appearance settings, and the new settings before they take the file's place.
 inline constexpr char kSettingsFileName[] = "NAstroiki";
 inline constexpr char kSettingsTempName[] = "NAstroiki.new";

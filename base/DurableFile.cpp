@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 
 namespace {
 
@@ -17,6 +18,9 @@ namespace {
 // magic is what marks a change as made.
 constexpr std::array<char, 8> kMagic = {'T', 'S', 'J', 'R', 'N', 'L', '0', '1'};
 constexpr std::size_t kHeaderSize = 8 + 4 * 8;
+
+// A copy reads and writes this much at a time.
+constexpr std::size_t kCopyBlock = 1 << 20;
 
 std::uint64_t checksum(const char* p, std::size_t n, std::uint64_t h = 14695981039346656037ull) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -174,14 +178,16 @@ void syncFolder(const std::string& path) {
         fail(errno);
 }
 
-void replaceFile(const std::string& path, const std::string& tempPath, std::string_view bytes,
-                 bool exclusiveTemp) {
-    const int flags = O_WRONLY | O_CREAT | (exclusiveTemp ? O_EXCL : O_TRUNC);
+namespace {
+
+// Writes a new file at `tempPath` with `fill`, forces it to the disk and renames it to `path`.
+template <class Fill>
+void writeAndRename(const std::string& path, const std::string& tempPath, int flags, Fill&& fill) {
     Fd temp(fileSystem().open(tempPath, flags, 0666));
     if (!temp.ok())
         throw openFailure(tempPath, errno);
     try {
-        writeAll(temp.get(), bytes, 0);
+        fill(temp.get());
         forceToDisk(temp.get());
         temp.closeChecked();
     } catch (const InOutError&) {
@@ -195,6 +201,35 @@ void replaceFile(const std::string& path, const std::string& tempPath, std::stri
         fail(err);
     }
     syncFolder(path);
+}
+
+} // namespace
+
+void replaceFile(const std::string& path, const std::string& tempPath, std::string_view bytes,
+                 bool exclusiveTemp) {
+    const int flags = O_WRONLY | O_CREAT | (exclusiveTemp ? O_EXCL : O_TRUNC);
+    writeAndRename(path, tempPath, flags, [&](int fd) { writeAll(fd, bytes, 0); });
+}
+
+void copyFile(const std::string& from, const std::string& to, const std::string& tempPath) {
+    Fd source(fileSystem().open(from, O_RDONLY, 0));
+    if (!source.ok())
+        throw openFailure(from, errno);
+    writeAndRename(to, tempPath, O_WRONLY | O_CREAT | O_TRUNC, [&](int fd) {
+        // Left uninitialised: only what a read fills is used.
+        const auto block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
+        long long at = 0;
+        for (;;) {
+            const ssize_t got =
+                fileSystem().pread(source.get(), block.get(), kCopyBlock, static_cast<off_t>(at));
+            if (got < 0)
+                fail(errno);
+            if (got == 0)
+                return;
+            writeAll(fd, std::string_view(block.get(), static_cast<std::size_t>(got)), at);
+            at += got;
+        }
+    });
 }
 
 std::string journalPathOf(const std::string& path) { return path + "-journal"; }

@@ -17,6 +17,10 @@ void syncFolder(const std::string& path);
 void replaceFile(const std::string& path, const std::string& tempPath, std::string_view bytes,
                  bool exclusiveTemp = false);
 
+// Makes `to` a copy of the file `from` in the same way: the bytes go to `tempPath` in the folder
+// of `to`, are forced to the disk and renamed to `to`. `from` is read a block at a time.
+void copyFile(const std::string& from, const std::string& to, const std::string& tempPath);
+
 // The rollback journal kept beside `path` while writeInPlace changes it.
 std::string journalPathOf(const std::string& path);
 

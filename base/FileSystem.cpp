@@ -3,7 +3,9 @@
 #include "Errors.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,27 @@ public:
     int unlink(const std::string& path) override { return ::unlink(path.c_str()); }
     int rename(const std::string& from, const std::string& to) override {
         return ::rename(from.c_str(), to.c_str());
+    }
+    int link(const std::string& from, const std::string& to) override {
+        return ::link(from.c_str(), to.c_str());
+    }
+    int mkdir(const std::string& path, mode_t mode) override { return ::mkdir(path.c_str(), mode); }
+    int listFolder(const std::string& path, std::vector<std::string>& names) override {
+        DIR* dir = ::opendir(path.c_str());
+        if (!dir)
+            return -1;
+        names.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..")
+                names.emplace_back(name);
+            errno = 0;
+        }
+        const int saved = errno;
+        ::closedir(dir);
+        errno = saved;
+        return saved == 0 ? 0 : -1;
     }
     int syncFolderOf(const std::string& path) override {
         const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

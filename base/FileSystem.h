@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // What a path names, as far as the store cares.
 enum class PathKind { Missing, File, Folder };
@@ -23,6 +24,11 @@ public:
     virtual int close(int fd) = 0;
     virtual int unlink(const std::string& path) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
+    // Gives the file `from` the second name `to` (a hard link); an existing `to` is EEXIST.
+    virtual int link(const std::string& from, const std::string& to) = 0;
+    virtual int mkdir(const std::string& path, mode_t mode) = 0;
+    // The names in the folder `path`, "." and ".." left out, in no particular order.
+    virtual int listFolder(const std::string& path, std::vector<std::string>& names) = 0;
     // Makes a rename, a removal or a new file in the folder of `path` durable.
     virtual int syncFolderOf(const std::string& path) = 0;
     // Tells what `path` names; a path that does not exist is Missing, not a failure.

@@ -92,6 +92,11 @@ public:
     int close(int fd) override { return real().close(fd); }
     int unlink(const std::string& p) override { return real().unlink(p); }
     int rename(const std::string& a, const std::string& b) override { return real().rename(a, b); }
+    int link(const std::string& a, const std::string& b) override { return real().link(a, b); }
+    int mkdir(const std::string& p, mode_t m) override { return real().mkdir(p, m); }
+    int listFolder(const std::string& p, std::vector<std::string>& n) override {
+        return real().listFolder(p, n);
+    }
     int syncFolderOf(const std::string& p) override { return real().syncFolderOf(p); }
     int stat(const std::string& p, PathKind& k) override { return real().stat(p, k); }
 

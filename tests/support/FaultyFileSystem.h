@@ -23,6 +23,9 @@ public:
         Rename,
         SyncFolder,
         Stat,
+        Link,
+        Mkdir,
+        ListFolder,
         OpCount
     };
 
@@ -32,8 +35,11 @@ public:
         failNth_ = nth;
         failErr_ = err;
         shortWrite_ = false;
+        fromThenOn_ = false;
         calls_ = {};
     }
+    // Makes every call of that kind after the n-th fail as well.
+    void failFromThenOn() { fromThenOn_ = true; }
     // Makes the n-th write store only half of its bytes and report that.
     void shortWriteAt(int nth) {
         failAt(Write, nth, 0);
@@ -93,6 +99,21 @@ public:
             return -1;
         return real().rename(from, to);
     }
+    int link(const std::string& from, const std::string& to) override {
+        if (hit(Link))
+            return -1;
+        return real().link(from, to);
+    }
+    int mkdir(const std::string& path, mode_t mode) override {
+        if (hit(Mkdir))
+            return -1;
+        return real().mkdir(path, mode);
+    }
+    int listFolder(const std::string& path, std::vector<std::string>& names) override {
+        if (hit(ListFolder))
+            return -1;
+        return real().listFolder(path, names);
+    }
     int syncFolderOf(const std::string& path) override {
         if (hit(SyncFolder))
             return -1;
@@ -108,7 +129,7 @@ private:
     static FileSystem& real() { return realFileSystem(); }
     bool hit(Op op) {
         ++calls_[op];
-        if (op != failOp_ || calls_[op] != failNth_)
+        if (op != failOp_ || calls_[op] < failNth_ || (calls_[op] > failNth_ && !fromThenOn_))
             return false;
         fired_ = true;
         errno = failErr_;
@@ -120,5 +141,6 @@ private:
     int failNth_ = 0;
     int failErr_ = 0;
     bool shortWrite_ = false;
+    bool fromThenOn_ = false;
     bool fired_ = false;
 };

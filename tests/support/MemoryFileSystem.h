@@ -13,10 +13,11 @@
 #include <vector>
 
 // A file system in memory that knows what has reached the disk: a file's bytes become durable
-// with fsync, and a new, renamed or removed name with a sync of its folder. A power loss keeps
-// the durable state plus any part of what was not yet synced: unsynced writes torn at 512-byte
-// sectors, unsynced folder changes kept up to some point in their order. Any call can be made
-// to fail, once or from then on. One folder, ".", holds every file.
+// with fsync, and a new, renamed, linked or removed name, or a new folder, with a sync of the
+// folder that holds it. A power loss keeps the durable state plus any part of what was not yet
+// synced: unsynced writes torn at 512-byte sectors, unsynced folder changes kept up to some
+// point in their order. Any call can be made to fail, once or from then on. Files live in "."
+// and in folders made in it; a path is "name" or "folder/name".
 class MemoryFileSystem : public FileSystem {
 public:
     enum class Fault { Once, FromThenOn };
@@ -75,17 +76,15 @@ public:
         else if (how == Crash::Random)
             kept = rng() % (pending_.size() + 1);
         std::map<std::string, std::shared_ptr<Inode>> names = durable_;
-        for (std::size_t i = 0; i < kept; ++i) {
-            const FolderChange& c = pending_[i];
-            if (c.node)
-                names[c.name] = c.node;
-            else
-                names.erase(c.name);
-            if (!c.renamedFrom.empty())
-                names.erase(c.renamedFrom);
+        std::set<std::string> folders = durableFolders_;
+        for (std::size_t i = 0; i < kept; ++i)
+            apply(pending_[i], names, folders);
+        out.folders_ = out.durableFolders_ = folders;
+        for (const auto& [name, node] : names) {
+            // A name in a folder that did not reach the disk went with it.
+            if (out.folderExists(folderOf(name)))
+                out.visible_[name] = out.durable_[name] = copyOf(node);
         }
-        for (const auto& [name, node] : names)
-            out.visible_[name] = out.durable_[name] = copyOf(node);
         return out;
     }
 
@@ -94,7 +93,7 @@ public:
             return -1;
         auto it = visible_.find(path);
         if (it == visible_.end()) {
-            if (!(flags & O_CREAT))
+            if (!(flags & O_CREAT) || !folderExists(folderOf(path)))
                 return errno = ENOENT, -1;
             auto node = std::make_shared<Inode>();
             visible_[path] = node;
@@ -178,23 +177,69 @@ public:
         pending_.push_back({to, node, from});
         return 0;
     }
-    int syncFolderOf(const std::string&) override {
+    int link(const std::string& from, const std::string& to) override {
         if (fails())
             return -1;
-        durable_ = visible_;
-        pending_.clear();
+        auto it = visible_.find(from);
+        if (it == visible_.end() || !folderExists(folderOf(to)))
+            return errno = ENOENT, -1;
+        if (visible_.count(to) || folders_.count(to))
+            return errno = EEXIST, -1;
+        visible_[to] = it->second;
+        pending_.push_back({to, it->second, {}});
+        return 0;
+    }
+    int mkdir(const std::string& path, mode_t) override {
+        if (fails())
+            return -1;
+        if (visible_.count(path) || folderExists(path))
+            return errno = EEXIST, -1;
+        folders_.insert(path);
+        pending_.push_back({path, nullptr, {}, /*folder=*/true});
+        return 0;
+    }
+    int listFolder(const std::string& path, std::vector<std::string>& names) override {
+        if (fails())
+            return -1;
+        if (!folderExists(path))
+            return errno = visible_.count(path) ? ENOTDIR : ENOENT, -1;
+        names.clear();
+        const std::string prefix = path == "." ? std::string() : path + "/";
+        for (const auto& [name, node] : visible_)
+            if (folderOf(name) == path)
+                names.push_back(name.substr(prefix.size()));
+        for (const std::string& folder : folders_)
+            if (folderOf(folder) == path)
+                names.push_back(folder.substr(prefix.size()));
+        return 0;
+    }
+    // Makes the changes to the names in the folder of `path` durable, in the order they were
+    // made; those of other folders stay pending.
+    int syncFolderOf(const std::string& path) override {
+        if (fails())
+            return -1;
+        const std::string folder = folderOf(path);
+        std::vector<FolderChange> others;
+        for (const FolderChange& c : pending_) {
+            if (folderOf(c.name) == folder)
+                apply(c, durable_, durableFolders_);
+            else
+                others.push_back(c);
+        }
+        pending_ = std::move(others);
         return 0;
     }
     int stat(const std::string& path, PathKind& kind) override {
         if (fails())
             return -1;
-        if (path == "." || folders_.count(path))
+        if (folderExists(path))
             kind = PathKind::Folder;
         else
             kind = visible_.count(path) ? PathKind::File : PathKind::Missing;
         return 0;
     }
-    void addFolder(const std::string& path) { folders_.insert(path); }
+    // Puts a folder in place as if it had been there for a long time.
+    void addFolder(const std::string& path) { folders_.insert(path), durableFolders_.insert(path); }
 
 private:
     struct Inode {
@@ -205,7 +250,23 @@ private:
         std::string name;
         std::shared_ptr<Inode> node; // null: the name was removed
         std::string renamedFrom;     // a rename moves the name in one step
+        bool folder = false;         // the name is a new folder
     };
+
+    static void apply(const FolderChange& c, std::map<std::string, std::shared_ptr<Inode>>& names,
+                      std::set<std::string>& folders) {
+        if (c.folder)
+            folders.insert(c.name);
+        else if (c.node)
+            names[c.name] = c.node;
+        else
+            names.erase(c.name);
+        if (!c.renamedFrom.empty())
+            names.erase(c.renamedFrom);
+    }
+    bool folderExists(const std::string& path) const {
+        return path == "." || folders_.count(path) != 0;
+    }
     struct OpenFile {
         std::shared_ptr<Inode> node;
         int flags;
@@ -251,6 +312,7 @@ private:
     std::map<std::string, std::shared_ptr<Inode>> durable_;
     std::vector<FolderChange> pending_;
     std::set<std::string> folders_;
+    std::set<std::string> durableFolders_;
     std::map<int, OpenFile> fds_;
     int next_ = 3;
 
