@@ -89,7 +89,7 @@ void SubscriberGrid::reloadAfterDelete(bool deleted) {
 
 const CellTable& SubscriberGrid::mainGrid() const { return grid_.cells(); }
 
-const std::vector<std::string>& SubscriberGrid::AktivSpisok() const { return store_.AktivSpisok; }
+const ActivityList& SubscriberGrid::AktivSpisok() const { return store_.AktivSpisok; }
 
 void SubscriberGrid::PoiskSapis(long long position) { store_.PoiskSapis(position, fields_()); }
 

@@ -40,7 +40,7 @@ public:
 
     // DebtorsHost, ChartHost
     const CellTable& mainGrid() const override;
-    const std::vector<std::string>& AktivSpisok() const override;
+    const ActivityList& AktivSpisok() const override;
     void PoiskSapis(long long position) override;
     void writeBackSwitchedOff() override;
     // 1 binds a file picked in the open dialog, 2 loads the data file.

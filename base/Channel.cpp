@@ -86,6 +86,34 @@ void Channel::read(void* record) {
     ++pos_;
 }
 
+std::size_t Channel::readSome(void* records, std::size_t count) {
+    requireOpen(ioc::FileNotOpen);
+    if (count == 0)
+        return 0;
+    if (pos_ < 0)
+        throw InOutError(ioc::ReadBeyondEof);
+    if (pos_ >= bufFirst_ &&
+        static_cast<std::size_t>(pos_ - bufFirst_ + 1) * recordSize_ <= bufLen_) {
+        const std::size_t at = static_cast<std::size_t>(pos_ - bufFirst_) * recordSize_;
+        const std::size_t n = std::min(count, (bufLen_ - at) / recordSize_);
+        std::memcpy(records, buf_.data() + at, n * recordSize_);
+        pos_ += static_cast<long long>(n);
+        return n;
+    }
+    dropReadAhead();
+    const std::size_t want =
+        std::min(count, std::max<std::size_t>(1, kReadAheadBytes / recordSize_)) * recordSize_;
+    const ssize_t got = fileSystem().pread(
+        fd_, records, want, static_cast<off_t>(pos_) * static_cast<off_t>(recordSize_));
+    if (got < 0)
+        throw InOutError(ioCodeFromErrno(errno));
+    const std::size_t n = static_cast<std::size_t>(got) / recordSize_;
+    if (n == 0)
+        throw InOutError(ioc::ReadBeyondEof); // the part of a record there was is in `records`
+    pos_ += static_cast<long long>(n);
+    return n;
+}
+
 void Channel::write(const void* record) {
     requireOpen(ioc::AccessDenied);
     dropReadAhead();

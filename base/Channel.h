@@ -27,6 +27,11 @@ public:
     // Reads the record at the position into `record` and advances by one. When only part of a
     // record is left, that part is copied into `record` before the failure.
     void read(void* record);
+    // Reads up to `count` records from the position on into `records` and returns how many, at
+    // least one: those left in the block read ahead, or else at most a block's worth read
+    // straight into `records`, with the same file call that read() would make. Fails as read()
+    // does. The bytes after the records it returns may have been written over.
+    std::size_t readSome(void* records, std::size_t count);
     // Writes the record at the position and advances by one; at the end it extends the file.
     void write(const void* record);
     // Moves to record n; checked only by the next read or write.

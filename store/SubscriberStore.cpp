@@ -188,6 +188,21 @@ void SubscriberStore::requireTableMatchesFile() const {
         throw AppError(kStaleList.c_str());
 }
 
+// Inline in the load's loop, where it runs for every record.
+[[gnu::always_inline]] inline SubscriberStore::Amounts
+SubscriberStore::amountsOf(const TAbonent& rec) {
+    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
+        return Amounts::Missing;
+    if (isPlainDecimal(rec.SummaVnes) && isPlainDecimal(rec.SummaMtr))
+        return Amounts::Integers;
+    return otherAmountsOf(rec);
+}
+
+SubscriberStore::Amounts SubscriberStore::otherAmountsOf(const TAbonent& rec) {
+    return isStrInt(rec.SummaVnes.view()) && isStrInt(rec.SummaMtr.view()) ? Amounts::Integers
+                                                                           : Amounts::NotIntegers;
+}
+
 SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     tableMatchesFile_ = false;
     recoverInterruptedWrite(kDataFileName);
@@ -204,6 +219,7 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     }
     loadedCount_ = 0;
     KolZap = static_cast<int>(count);
+    const int oldSlots = static_cast<int>(Abonenty.size());
     try {
         grid.setRowCount(KolZap + 1);
         // New slots are copied from an empty record, cheaper than making each one afresh.
@@ -218,19 +234,44 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     // The grid is given the rows read so far, also when the load stops at a failure.
     const int shown = grid.rowsShowing(*cells_);
     try {
-        for (int r = 1; r <= KolZap; ++r) {
-            TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
-            Amounts amounts;
-            if (r <= shown) {
-                amounts = readShownRecord(grid, r);
-            } else {
-                FAbonent.read(&rec);
-                amounts = amountsOf(rec);
-            }
+        // A bad amount throws its conversion error once the record is in the table.
+        int r = 1;
+        for (; r <= std::min(shown, KolZap); ++r) {
+            const Amounts amounts = readShownRecord(grid, r);
             loadedCount_ = r;
-            AktivSpisok[static_cast<std::size_t>(r)].assign(rec.Aktivnost.view());
+            const TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
+            AktivSpisok.set(static_cast<std::size_t>(r), rec.Aktivnost);
             if (amounts == Amounts::NotIntegers)
-                balanceOf(rec); // throws the conversion error of the first bad amount
+                balanceOf(rec);
+        }
+        for (; r <= std::min(oldSlots - 1, KolZap); ++r) {
+            TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
+            FAbonent.read(&rec);
+            const Amounts amounts = amountsOf(rec);
+            loadedCount_ = r;
+            AktivSpisok.set(static_cast<std::size_t>(r), rec.Aktivnost);
+            if (amounts == Amounts::NotIntegers)
+                balanceOf(rec);
+        }
+        // The slots this load made hold empty records: they are read a block at a time, and
+        // those written over past the records read, or read past a bad record, are emptied
+        // again, as if the load had read record by record.
+        while (r <= KolZap) {
+            TAbonent* block = &Abonenty[static_cast<std::size_t>(r)];
+            const int n = static_cast<int>(
+                FAbonent.readSome(block, static_cast<std::size_t>(KolZap - r + 1)));
+            if (r + n <= KolZap)
+                block[n] = TAbonent{};
+            for (int k = 0; k < n; ++k, ++r) {
+                const Amounts amounts = amountsOf(block[k]);
+                loadedCount_ = r;
+                AktivSpisok.set(static_cast<std::size_t>(r), block[k].Aktivnost);
+                if (amounts == Amounts::NotIntegers) {
+                    std::fill(block + k + 1, block + n, TAbonent{});
+                    FAbonent.seek(r);
+                    balanceOf(block[k]);
+                }
+            }
         }
     } catch (...) {
         grid.showSource(cells_, loadedCount_, kAllColumns);
@@ -240,13 +281,6 @@ SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
     FAbonent.close();
     tableMatchesFile_ = true;
     return LoadResult::Loaded;
-}
-
-SubscriberStore::Amounts SubscriberStore::amountsOf(const TAbonent& rec) {
-    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
-        return Amounts::Missing;
-    return isStrInt(rec.SummaVnes.view()) && isStrInt(rec.SummaMtr.view()) ? Amounts::Integers
-                                                                           : Amounts::NotIntegers;
 }
 
 // Reads the next record into slot r, which grid row r shows: the texts the new record does not

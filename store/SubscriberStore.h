@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivityList.h"
 #include "CellTable.h"
 #include "Channel.h"
 #include "DataFolderFiles.h"
@@ -49,7 +50,7 @@ public:
     std::vector<TAbonent> Abonenty = std::vector<TAbonent>(1);
     int KolZap = 0;
     // Activity text of the record shown in each grid row (index = row; 0 unused).
-    std::vector<std::string> AktivSpisok = std::vector<std::string>(1);
+    ActivityList AktivSpisok;
     // A copy of the record that the last completed PoiskSapis read.
     TAbonent TekZapis{};
 
@@ -137,6 +138,8 @@ public:
 private:
     enum class Amounts { Missing, Integers, NotIntegers };
     static Amounts amountsOf(const TAbonent& rec);
+    // Amounts in a form other than plain decimal digits, told apart the slower way.
+    [[gnu::noinline]] static Amounts otherAmountsOf(const TAbonent& rec);
     Amounts readShownRecord(CellTable& grid, int r);
     void bindData(const std::string& name);
     void fillRecord(TAbonent& rec, const DialogFields& fields) const;

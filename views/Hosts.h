@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+class ActivityList;
 class CellTable;
 
 // What each window of views/ needs of the main window, and nothing more. The main window hands
@@ -30,7 +31,7 @@ public:
     virtual ~DebtorsHost() = default;
     virtual const CellTable& mainGrid() const = 0;
     // Activity text of the record shown in each grid row (index = row).
-    virtual const std::vector<std::string>& AktivSpisok() const = 0;
+    virtual const ActivityList& AktivSpisok() const = 0;
     // Loads the record at `position` for a change, as the subscriber dialog shows it.
     virtual void PoiskSapis(long long position) = 0;
     // Switches the subscriber that PoiskSapis loaded off, in the data file.

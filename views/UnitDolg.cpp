@@ -1,5 +1,6 @@
 #include "UnitDolg.h"
 
+#include "ActivityList.h"
 #include "ButtonPictures.h"
 #include "CellTable.h"
 #include "DesignPictures.h"

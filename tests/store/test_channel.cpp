@@ -149,3 +149,66 @@ TEST(Channel, AShortWriteIsDiskFull) {
     EXPECT_EQ(codeOf([&] { ch.write("bbbb"); }), 101);
     EXPECT_TRUE(ch.isOpen()) << "a failed write leaves the file open";
 }
+
+// Records of the data file's size: a block read ahead holds 862 of them. Reading with readSome,
+// after a first read(), ends as reading record by record does: the same records in the same
+// places, the same position, the same error and the same file calls.
+TEST(Channel, ReadSomeStopsWhereReadingRecordByRecordStops) {
+    constexpr std::size_t kSize = 76;
+    struct Case {
+        const char* name;
+        std::size_t records;
+        std::size_t tail; // bytes of a record cut short at the end
+        int failingRead;  // 1-based, 0 for none
+        int code;
+    };
+    const Case cases[] = {
+        {"one block exactly", 862, 0, 0, 100},
+        {"a record past the block", 863, 0, 0, 100},
+        {"two blocks and a record cut short", 1729, 30, 0, 100},
+        {"the second block's read fails", 1729, 30, 2, 1117},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string bytes;
+        for (std::size_t i = 0; i < c.records; ++i)
+            bytes.append(kSize, static_cast<char>(1 + i % 251));
+        bytes.append(c.tail, '\xEE');
+        writeFile("f", bytes);
+        struct Outcome {
+            std::string records;
+            long long pos = 0;
+            int code = 0;
+            int reads = 0;
+            bool operator==(const Outcome&) const = default;
+        };
+        auto readAll = [&](bool some) {
+            FaultyFileSystem fs;
+            ScopedFileSystem use(fs);
+            if (c.failingRead > 0)
+                fs.failAt(FaultyFileSystem::Read, c.failingRead, EIO);
+            Channel ch(kSize);
+            ch.bind("f");
+            ch.reset();
+            const std::size_t room = c.records + 2;
+            Outcome out;
+            out.records.assign(room * kSize, '\x55');
+            std::size_t at = 0;
+            out.code = codeOf([&] {
+                for (;;) {
+                    if (some && at > 0)
+                        at += ch.readSome(&out.records[at * kSize], room - at);
+                    else
+                        ch.read(&out.records[at++ * kSize]);
+                }
+            });
+            out.pos = ch.filePos();
+            out.reads = fs.calls(FaultyFileSystem::Read);
+            return out;
+        };
+        const Outcome one = readAll(false);
+        EXPECT_EQ(one.code, c.code);
+        EXPECT_TRUE(readAll(true) == one);
+    }
+}

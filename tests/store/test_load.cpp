@@ -162,6 +162,85 @@ TEST_F(LoadTest, InjectedFailuresAreReportedWithTheirCodes) {
     }
 }
 
+// A first load reads its new slots a block of 862 records at a time; where it stops, the table,
+// the activity list, the grid and the position are as if it had read record by record.
+TEST_F(LoadTest, AFirstLoadStoppingInsideABlockLeavesTheRecordsAfterItUnread) {
+    // A pread cut short after the first record and part of the second.
+    struct CutRead : FaultyFileSystem {
+        ssize_t pread(int fd, void* buf, std::size_t n, off_t offset) override {
+            const bool cut = ++reads == 1 && cutFirst;
+            return FaultyFileSystem::pread(fd, buf, cut ? std::min<std::size_t>(n, 100) : n,
+                                           offset);
+        }
+        bool cutFirst = false;
+        int reads = 0;
+    };
+    struct Case {
+        const char* name;
+        int bad;         // the record whose amount paid is no integer, 1-based, or 0
+        int failingRead; // 1-based, or 0
+        bool cutFirst;
+        int loaded; // the last record in the table
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a bad amount", 500, 0, false, 500, "'12a' is not a valid integer value"},
+        {"the second block's read fails", 0, 2, false, 862, "I/O error 1117"},
+        {"a cut read, then a failing one", 0, 2, true, 1, "I/O error 1117"},
+    };
+    auto records = numberedRecords(1000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = records;
+        if (c.bad > 0)
+            file[static_cast<std::size_t>(c.bad - 1)].SummaVnes.assign("12a");
+        writeFile("abonent", fileOf(file));
+        SubscriberStore fresh;
+        MemoryCellTable table{3, 2};
+        CutRead fs;
+        fs.cutFirst = c.cutFirst;
+        if (c.failingRead > 0)
+            fs.failAt(FaultyFileSystem::Read, c.failingRead, EIO);
+        {
+            ScopedFileSystem use(fs);
+            try {
+                fresh.load(table);
+                ADD_FAILURE() << "no failure";
+            } catch (const std::exception& e) {
+                EXPECT_EQ(e.what(), c.error);
+            }
+        }
+        EXPECT_EQ(fresh.KolZap, 1000);
+        EXPECT_EQ(fresh.FAbonent.filePos(), c.loaded);
+        const auto at = [](int r) { return static_cast<std::size_t>(r); };
+        EXPECT_EQ(bytesOf(fresh.Abonenty[at(c.loaded)]), bytesOf(file[at(c.loaded - 1)]));
+        EXPECT_EQ(fresh.AktivSpisok[at(c.loaded)], file[at(c.loaded - 1)].Aktivnost.str());
+        EXPECT_EQ(table.cell(0, c.loaded), file[at(c.loaded - 1)].Telefon.str());
+        for (int r = c.loaded + 1; r <= 1000; ++r) {
+            ASSERT_EQ(bytesOf(fresh.Abonenty[at(r)]), bytesOf(TAbonent{})) << r;
+            ASSERT_EQ(fresh.AktivSpisok[at(r)], "") << r;
+            ASSERT_EQ(table.cell(0, r), "") << r;
+        }
+    }
+}
+
+// Activity texts other than "Вкл" and "Выкл" are kept as they are, each row its own.
+TEST_F(LoadTest, EveryActivityTextIsKeptExactly) {
+    const std::u16string_view texts[] = {u"Вкл",      u"Выкл", u"вкл",  u"",   u"Вкл ",
+                                         u"Выключен", u"Вык",  u"Откл", u"Вкл"};
+    std::vector<TAbonent> file;
+    for (const auto text : texts)
+        file.push_back(makeRecord(u"А", "11111111111", "1", "2", text));
+    // The length byte and the first three characters of "Выкл" with another fourth one.
+    file.push_back(makeRecord(u"А", "11111111111", "1", "2", u"Вык!"));
+    writeFile("abonent", fileOf(file));
+    store.load(grid);
+    for (std::size_t r = 1; r <= file.size(); ++r)
+        EXPECT_EQ(store.AktivSpisok[r], file[r - 1].Aktivnost.str()) << r;
+    EXPECT_EQ(store.Podchet(cp(u"Вкл"), grid), 2);
+    EXPECT_EQ(store.Podchet(cp(u"Откл"), grid), 1);
+}
+
 TEST_F(LoadTest, RaschetRecomputesBalancesFromTheTable) {
     writeFile("abonent", fileOf({makeRecord(u"А", "1", "30", "100", u"Вкл"),
                                  makeRecord(u"Б", "2", "", "100", u"Вкл")}));

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 TEST(Record, FieldsLieAtTheirOffsetsWithLengthBytes) {
     const TAbonent r = makeRecord(u"Иванов", "89161234567", "-40", "250", u"Вкл");
@@ -93,6 +97,46 @@ TEST(StrToInt, RejectsEverythingElseWithTheTextInTheMessage) {
         EXPECT_EQ(messageOf<ConvertError>([&] { StrToInt(text); }),
                   std::string("'").append(text).append("' is not a valid integer value"));
     }
+}
+
+// The load's first check of an amount field: one to nine digits and nothing else, whatever the
+// bytes past the length hold; every text it takes is an integer.
+TEST(StrToInt, PlainDecimalIsOneToNineDigitsOfTheFieldsText) {
+    auto field = [](std::string_view text, char after, std::uint8_t len) {
+        ShortString<10> f;
+        std::memset(f.chars, after, sizeof f.chars);
+        std::memcpy(f.chars, text.data(), std::min(text.size(), sizeof f.chars));
+        f.len = len;
+        return f;
+    };
+    auto expected = [](std::string_view text) {
+        return !text.empty() && text.size() <= 9 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::vector<std::string> texts = {
+        "",    "0",   "7",    "12345678",     "123456789", "1234567890",
+        "-5",  "+5",  " 5",   "5 ",           "$FF",       "12a",
+        "1/2", "12:", "\xB0", "99999999\xFF", "00000000/", "000000000"};
+    // Every one and two characters, for the bytes next to the digits' range.
+    for (int a = 0; a < 256; ++a) {
+        texts.emplace_back(1, static_cast<char>(a));
+        for (int b = 0; b < 256; ++b)
+            texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+        texts.push_back(std::string("12345678") + static_cast<char>(a));
+    }
+    for (const std::string& text : texts) {
+        for (char after : {'\0', '7', '\xFF', ':'}) {
+            const auto f = field(text, after, static_cast<std::uint8_t>(text.size()));
+            ASSERT_EQ(isPlainDecimal(f), expected(text)) << '"' << text << "\" then " << +after;
+            if (isPlainDecimal(f)) {
+                ASSERT_TRUE(isStrInt(text));
+            }
+        }
+    }
+    // A length past the field: its ten characters are the text.
+    EXPECT_FALSE(isPlainDecimal(field("1234567890", '5', 200)));
+    EXPECT_TRUE(isStrInt(field("-123456789", '5', 200).view()));
+    EXPECT_FALSE(isPlainDecimal(field("-123456789", '5', 200)));
 }
 
 TEST(InOutError, MessagesFollowTheCodes) {
