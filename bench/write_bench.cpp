@@ -158,13 +158,24 @@ void timeChanges(benchmark::State& state, Samples& into, Change change, Restore 
     }
 }
 
-// The store as the program has it after start: the file loaded into the table.
+// Removes the copies that the changes keep in the backup folder, so that a run at a million
+// records does not hold twenty old data files on the disk.
+void dropBackups() {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(kBackupFolderName, ec))
+        fs::remove(entry.path(), ec);
+}
+
+// The store as the program has it after start: the file loaded into the table, and the copy
+// that a run makes once, before its first change, made.
 struct Loaded {
     SubscriberStore store;
     MemoryCellTable grid{3, 2};
     explicit Loaded(int n) {
         fs::current_path(folderFor(n));
         reload();
+        store.backUpBeforeFirstChange();
+        dropBackups();
     }
     void reload() { store.load(grid); }
 };
@@ -248,6 +259,7 @@ void removeRecord(benchmark::State& state, int n, Samples& into) {
         [&] {
             // The removed record goes back at the end: every delete copies the same amount.
             putRecord(removed, n - 1);
+            dropBackups();
             s.reload();
         });
 }

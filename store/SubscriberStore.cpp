@@ -49,6 +49,14 @@ constexpr auto kOwnFileStart = cpLiteral(u8"В файле «");
 constexpr auto kOwnFileEnd =
     cpLiteral(u8"» программа хранит свои служебные данные: выберите для выгрузки другой файл.");
 constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.");
+constexpr auto kBackupFailedStart =
+    cpLiteral(u8"Не удалось сохранить резервную копию файла данных в папке «");
+constexpr auto kBackupFailedMiddle = cpLiteral(u8"»: ");
+constexpr auto kBackupFailedEnd =
+    cpLiteral(u8". Изменение не записано: файл данных «abonent» остался прежним.");
+constexpr auto kExportIntoBackups =
+    cpLiteral(u8"В папке «abonent-backups» программа хранит резервные копии файла данных: выберите "
+              u8"для выгрузки другую папку.");
 constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
 constexpr auto kChargedBox = cpLiteral(u8"Сумма за (МТР)");
 
@@ -59,6 +67,38 @@ void checkAmount(std::string_view text, std::string_view box, InputError::Box wh
     std::string message(kAmountStart);
     message.append(box).append(kAmountMiddle).append(text).append(kAmountEnd);
     throw InputError(message, which);
+}
+
+// Why a backup copy could not be made, in the operator's words.
+std::string backupFailureReason(int code) {
+    switch (code) {
+    case ioc::FileNotFound:
+        return cpLiteral(u8"папка или файл не найдены").c_str();
+    case ioc::InvalidFilename:
+        return cpLiteral(u8"на месте папки лежит файл с тем же именем или имя недопустимо").c_str();
+    case ioc::TooManyOpenFiles:
+        return cpLiteral(u8"открыто слишком много файлов").c_str();
+    case ioc::AccessDenied:
+        return cpLiteral(u8"нет прав на запись в папку или на чтение файла данных").c_str();
+    case ioc::DiskFull:
+        return cpLiteral(u8"на диске не хватает места").c_str();
+    case ioc::IoDevice:
+        return cpLiteral(u8"ошибка чтения или записи на диске").c_str();
+    default:
+        return cpLiteral(u8"ошибка ввода-вывода ").c_str() + std::to_string(code);
+    }
+}
+
+// Whether `path` is the backup folder or a file in it: its copies are not for exports.
+bool inBackupFolder(const std::string& path) {
+    std::error_code ec;
+    const auto folder = std::filesystem::weakly_canonical(kBackupFolderName, ec);
+    if (ec)
+        return false;
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    if (ec)
+        return false;
+    return target == folder || target.parent_path() == folder;
 }
 
 } // namespace
@@ -361,6 +401,8 @@ void SubscriberStore::createDataFile(const DialogFields& fields) {
         return;
     }
     stageNewRecord(fields);
+    // There is nothing to keep before the first data file.
+    backedUp_ = true;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(KolZap) * kAbonentSize);
     for (int r = 1; r <= KolZap; ++r)
@@ -393,6 +435,8 @@ void SubscriberStore::exportTable(const std::string& path) {
         message.append(own).append(kOwnFileEnd);
         throw AppError(message);
     }
+    if (inBackupFolder(path))
+        throw AppError(kExportIntoBackups.c_str());
     if (!tableMatchesFile_)
         throw AppError(kIncompleteList.c_str());
     bindData(path);
@@ -425,6 +469,7 @@ void SubscriberStore::Addsapis(const DialogFields& fields) {
     if (count >= kMaxRecords)
         throw AppError(kListFull.c_str());
     const TAbonent& rec = stageNewRecord(fields);
+    backUpBeforeFirstChange();
     writeInPlace(kDataFileName, count * static_cast<long long>(kAbonentSize),
                  {reinterpret_cast<const char*>(&rec), kAbonentSize});
     tableMatchesFile_ = false;
@@ -465,9 +510,30 @@ long long SubscriberStore::takeLoadedPosition() {
 }
 
 void SubscriberStore::overwrite(long long position, const TAbonent& rec) {
+    backUpBeforeFirstChange();
     writeInPlace(kDataFileName, position * static_cast<long long>(kAbonentSize),
                  {reinterpret_cast<const char*>(&rec), kAbonentSize});
     tableMatchesFile_ = false;
+}
+
+void SubscriberStore::backUpBeforeFirstChange() {
+    if (!backedUp_)
+        backUpDataFile(BackupBy::Copy);
+}
+
+std::string SubscriberStore::backUpDataFile(BackupBy how) {
+    std::string copy;
+    try {
+        copy = backUp(kDataFileName, kBackupFolderName, backupClock(), how, kBackupsKept);
+    } catch (const InOutError& e) {
+        std::string message(kBackupFailedStart);
+        message.append(kBackupFolderName).append(kBackupFailedMiddle);
+        message.append(backupFailureReason(e.code()));
+        message.append(kBackupFailedEnd);
+        throw AppError(message);
+    }
+    backedUp_ = true;
+    return copy;
 }
 
 void SubscriberStore::EditSapis(const DialogFields& fields) {
@@ -528,10 +594,36 @@ bool SubscriberStore::DeleteSapis(long long position, const std::function<bool()
         FCopf.erase(); // nothing to replace: the copy is not needed
         return false;
     }
-    // From the rename on the table no longer shows the file, even when making it durable fails.
-    if (deleted)
+    const bool backedUpBefore = backedUp_;
+    std::string kept;
+    if (deleted) {
+        try {
+            // The old data file is about to lose its name: the backup folder keeps it by another.
+            kept = backUpDataFile(BackupBy::Link);
+        } catch (const AppError&) {
+            try {
+                FCopf.erase();
+            } catch (const InOutError&) {
+                // A copy left behind is rewritten by the next delete; the refusal is what counts.
+            }
+            throw;
+        }
+        // From the rename on the table no longer shows the file, even when making it durable
+        // fails.
         tableMatchesFile_ = false;
-    FCopf.rename(kDataFileName);
+    }
+    try {
+        FCopf.rename(kDataFileName);
+    } catch (const AppError&) {
+        if (!kept.empty() && FCopf.name() == kCopyFileName) {
+            // The data file keeps its name, and the changes to come would be written into its
+            // second name too: that is no copy of it. The run's next change copies it instead,
+            // also when the second name cannot be removed.
+            fileSystem().unlink(kept);
+            backedUp_ = backedUpBefore;
+        }
+        throw;
+    }
     return true;
 }
 

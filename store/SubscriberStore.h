@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityList.h"
+#include "Backups.h"
 #include "CellTable.h"
 #include "Channel.h"
 #include "DataFolderFiles.h"
@@ -39,6 +40,7 @@ void checkFields(const DialogFields& fields);
 
 // The subscribers: the data file, the table that mirrors it, and the channels that reach it.
 // The data file is the truth; every change to it is followed by a full reload of the table.
+// A change that cannot keep the data file as it was in the backup folder first is refused.
 // Record positions are 0-based file positions; table slot and grid row r hold position r - 1.
 class SubscriberStore {
 public:
@@ -56,6 +58,11 @@ public:
 
     Channel FAbonent{kAbonentSize};
     Channel FCopf{kAbonentSize};
+
+    // Dates the copies of the data file kept in kBackupFolderName: one before the first change
+    // of the data file that this store makes (one store serves one run of the program) and one
+    // before every delete.
+    BackupClock backupClock = localTimeNow;
 
     enum class LoadResult { Loaded, NoDataFile };
 
@@ -120,10 +127,17 @@ public:
 
     // Removes the record at `position` once `confirm` (asked at most once, when the record has
     // been reached) says so. The records that stay are copied to the copy file, which then
-    // replaces the data file in one step; when no record is at that position the copy is
-    // removed and the data file stays as it was. Returns true when the record was offered.
-    // Refused while the table does not match the file, since the position was picked in it.
+    // replaces the data file in one step, the old data file kept in the backup folder; when no
+    // record is at that position the copy is removed and the data file stays as it was. Returns
+    // true when the record was offered. Refused while the table does not match the file, since the
+    // position was picked in it.
     bool DeleteSapis(long long position, const std::function<bool()>& confirm);
+
+    // Keeps the data file as it is now in the backup folder, unless this store has done so
+    // already: every change to the data file calls it before it writes. A missing or empty data
+    // file needs no copy. Throws AppError, naming the folder and the reason, when the copy cannot
+    // be made.
+    void backUpBeforeFirstChange();
 
     // Scans the whole data file for records whose phone equals `phone` byte for byte and calls
     // `onMatch` with the record's grid row (position + 1) and the record, for each match.
@@ -148,8 +162,10 @@ private:
     void requireTableMatchesFile() const;
     long long takeLoadedPosition();
     void overwrite(long long position, const TAbonent& rec);
+    std::string backUpDataFile(BackupBy how);
 
     std::optional<long long> loadedPosition_;
+    bool backedUp_ = false;
     bool tableMatchesFile_ = true;
     // Table slots 1..loadedCount_ hold records read from the data file by the last load.
     int loadedCount_ = 0;

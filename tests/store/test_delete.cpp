@@ -86,10 +86,11 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesTheDataFileWhole) {
     const std::string before = fileOf(numberedRecords(5));
     // Each file call of a delete, in turn, fails; the data file must be either untouched or
     // completely replaced, never missing or half written.
-    const FaultyFileSystem::Op ops[] = {FaultyFileSystem::Open,   FaultyFileSystem::Read,
-                                        FaultyFileSystem::Write,  FaultyFileSystem::Size,
-                                        FaultyFileSystem::Fsync,  FaultyFileSystem::Close,
-                                        FaultyFileSystem::Rename, FaultyFileSystem::SyncFolder};
+    const FaultyFileSystem::Op ops[] = {
+        FaultyFileSystem::Open,   FaultyFileSystem::Read,       FaultyFileSystem::Write,
+        FaultyFileSystem::Size,   FaultyFileSystem::Fsync,      FaultyFileSystem::Close,
+        FaultyFileSystem::Rename, FaultyFileSystem::SyncFolder, FaultyFileSystem::Link,
+        FaultyFileSystem::Mkdir,  FaultyFileSystem::ListFolder};
     for (auto op : ops) {
         for (int err : {ENOSPC, EIO}) {
             for (int nth = 1;; ++nth) {
@@ -97,6 +98,7 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesTheDataFileWhole) {
                              << "op " << op << " call " << nth << " errno " << err);
                 writeFile("abonent", before);
                 std::filesystem::remove("copf");
+                std::filesystem::remove_all("abonent-backups");
                 FaultyFileSystem fs;
                 ScopedFileSystem use(fs);
                 fs.failAt(op, nth, err);
@@ -104,7 +106,7 @@ TEST_F(DeleteTest, AFailureAtAnyStepLeavesTheDataFileWhole) {
                 try {
                     SubscriberStore fresh;
                     fresh.DeleteSapis(2, [] { return true; });
-                } catch (const InOutError&) {
+                } catch (const AppError&) {
                     failed = true;
                 }
                 const std::string after = readFile("abonent");

@@ -34,6 +34,16 @@ std::optional<std::string> seenAtNextStart(MemoryFileSystem fs, const std::strin
     return fs.bytes(path);
 }
 
+// Whether the backup folder on `fs` holds a copy of the data file with `bytes`.
+bool keepsCopy(const MemoryFileSystem& fs, const std::string& bytes) {
+    const std::string prefix = std::string(kBackupFolderName) + "/" + kDataFileName + "-";
+    for (const std::string& name : fs.names()) {
+        if (name.compare(0, prefix.size(), prefix) == 0 && fs.bytes(name) == bytes)
+            return true;
+    }
+    return false;
+}
+
 std::string show(const std::optional<std::string>& bytes) {
     return bytes ? std::to_string(bytes->size()) + " bytes" : std::string("no file");
 }
@@ -218,7 +228,8 @@ TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
 
 // A power loss before any call of a change, or after its last one, in any of the ways the disk
 // may keep unsynced writes: the next start finds the old or the new file, and once the change
-// has returned, always the new one.
+// has returned, always the new one. Whenever it finds a new data file, the old one is in the
+// backup folder.
 TEST_F(DurabilityTest, APowerLossAtAnyPointLeavesTheOldOrTheNewFile) {
     std::mt19937 rng(2);
     for (int n : {-1, 0, 1, 54}) {
@@ -227,6 +238,8 @@ TEST_F(DurabilityTest, APowerLossAtAnyPointLeavesTheOldOrTheNewFile) {
             ScopedFileSystem use(fs);
             SubscriberStore store;
             loadInto(store);
+            const bool backedUp = change.path == kDataFileName && change.before &&
+                                  !change.before->empty() && *change.before != change.after;
             auto check = [&](long call, bool done) {
                 SCOPED_TRACE(testing::Message() << change.name << " on " << n
                                                 << " records, power lost before call " << call);
@@ -234,7 +247,11 @@ TEST_F(DurabilityTest, APowerLossAtAnyPointLeavesTheOldOrTheNewFile) {
                     const Crash how = variant == 0   ? Crash::DropUnsynced
                                       : variant == 1 ? Crash::KeepAll
                                                      : Crash::Random;
-                    const auto seen = seenAtNextStart(fs.crashed(how, rng), change.path);
+                    const MemoryFileSystem disk = fs.crashed(how, rng);
+                    const auto seen = seenAtNextStart(disk, change.path);
+                    if (backedUp && seen == change.after) {
+                        ASSERT_TRUE(keepsCopy(disk, *change.before));
+                    }
                     if (done)
                         ASSERT_EQ(seen, change.after);
                     else

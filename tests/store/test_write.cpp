@@ -197,6 +197,7 @@ TEST_F(WriteTest, EditingAfterAFailedReadWritesNothing) {
 TEST_F(WriteTest, ExportLeavesOutTheRecordOfAFailedAdd) {
     const std::string loaded = fileOf(numberedRecords(3));
     loadFile(loaded);
+    store.backUpBeforeFirstChange(); // the failure below is the add's own
     {
         FaultyFileSystem fs;
         ScopedFileSystem use(fs);
@@ -242,6 +243,7 @@ TEST_F(WriteTest, FailedWritesKeepTheRecordsAlreadyThere) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         loadFile(before);
+        store.backUpBeforeFirstChange(); // the failures below are the changes' own
         FaultyFileSystem fs;
         ScopedFileSystem use(fs);
         if (c.shortWrite)
