@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +77,7 @@ class SubscriberTest : public QObject {
 private slots:
     void init() { f.setUp(); }
     void cleanup() { f.tearDown(); }
+    void deletesKeepCopiesTheOperatorCanPutBack();
 
     void dialogLayout();
     void addingWithoutDataFileCreatesOneRecord();
@@ -399,6 +401,32 @@ void SubscriberTest::deleteFromTheGridMenuReloadsFirst() {
     QCOMPARE(rowsWhenAsked, 5);
     QCOMPARE(readFile("abonent"), fileOf({records[0], records[2], records[3]}));
     QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+}
+
+// Each delete keeps the file as it was in the backup folder beside it; a copy put back over the
+// data file brings its subscribers back at the next load.
+void SubscriberTest::deletesKeepCopiesTheOperatorCanPutBack() {
+    const auto records = numberedRecords(3);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    for (int i = 0; i < 2; ++i) {
+        selectRow(1);
+        ModalAnswer answer(f.w->Podwerd(),
+                           [&] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
+        f.w->Form1->N8Click();
+    }
+    QCOMPARE(readFile("abonent"), fileOf({records[2]}));
+    const QDir backups(QStringLiteral("abonent-backups"));
+    const QStringList copies = backups.entryList(QDir::Files, QDir::Name);
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(readFile(backups.filePath(copies[1]).toStdString()), fileOf({records[1], records[2]}));
+    QCOMPARE(readFile(backups.filePath(copies[0]).toStdString()), fileOf(records));
+
+    QFile::remove(QStringLiteral("abonent"));
+    QVERIFY(QFile::copy(backups.filePath(copies[0]), QStringLiteral("abonent")));
+    f.w->Form1->Sagruska(2);
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+    QVERIFY(f.messages.isEmpty());
 }
 
 void SubscriberTest::confirmationWindowLooksAsDesigned() {
