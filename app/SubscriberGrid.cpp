@@ -17,13 +17,10 @@ void SubscriberGrid::load() {
 }
 
 void SubscriberGrid::showHeadings() {
-    grid_.setCells(0, 0, QStringLiteral("Телефон абонента"));
-    grid_.setColWidth(0, 120);
-    // The first letter of this heading is a Latin C.
-    grid_.setCells(1, 0, QStringLiteral("Cумма за МТР"));
-    grid_.setColWidth(1, 120);
-    grid_.setCells(2, 0, QStringLiteral("Остаток"));
-    grid_.setColWidth(2, 120);
+    // The first letter of the second heading is a Latin C.
+    grid_.setHeadings({{QStringLiteral("Телефон абонента"), 120},
+                       {QStringLiteral("Cумма за МТР"), 120},
+                       {QStringLiteral("Остаток"), 120}});
 }
 
 void SubscriberGrid::Sagruska(int mode) {
@@ -37,8 +34,6 @@ void SubscriberGrid::Sagruska(int mode) {
 }
 
 void SubscriberGrid::SAve(int mode) {
-    if (mode == 2)
-        store_.createDataFile(fields_());
     if (mode != 1)
         return;
     const QString path = FileDialogs::save(window_);

@@ -22,8 +22,8 @@ public:
     void showHeadings();
     // Loads the data file into the table and the grid; a missing data file is a message.
     void load();
-    // Exports the table: 1 to a file picked in the save dialog, 2 creates the data file with
-    // the subscriber dialog's record.
+    // Exports the table: 1 to a file picked in the save dialog. (The subscriber dialog makes the
+    // data file itself when it writes the first subscriber.)
     void SAve(int mode);
     void Raschet();
     // After a change that was made: reload and recompute the balances; a failure is reported

@@ -325,6 +325,14 @@ void StringGrid::setCells(int col, int row, const QString& text) {
 
 void StringGrid::setColWidth(int col, int width) { setColumnWidth(col, width); }
 
+void StringGrid::setHeadings(std::initializer_list<Heading> headings) {
+    int col = 0;
+    for (const Heading& h : headings) {
+        setCells(col, 0, h.text);
+        setColWidth(col++, h.width);
+    }
+}
+
 int StringGrid::colWidth(int col) const { return columnWidth(col); }
 
 int StringGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : 0; }

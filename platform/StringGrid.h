@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +93,12 @@ public:
     int FixedRows() const { return model_->fixedRows(); }
     void setColWidth(int col, int width);
     int colWidth(int col) const;
+    // Puts each heading into row 0, from the first column on, and gives its column its width.
+    struct Heading {
+        QString text;
+        int width;
+    };
+    void setHeadings(std::initializer_list<Heading> headings);
 
     // The selected cell (column, row).
     int Col() const;

@@ -37,13 +37,9 @@ TDolg::TDolg(DebtorsHost& host, QWidget* parent)
 TDolg::~TDolg() = default;
 
 void TDolg::FormShow() {
-    StringGrid& grid = *ui_->StringGrid1;
-    grid.setCells(0, 0, QStringLiteral("Телефон абонента"));
-    grid.setColWidth(0, 100);
-    grid.setCells(1, 0, QStringLiteral("Остаток"));
-    grid.setColWidth(1, 50);
-    grid.setCells(2, 0, QStringLiteral("Активность"));
-    grid.setColWidth(2, 50);
+    ui_->StringGrid1->setHeadings({{QStringLiteral("Телефон абонента"), 100},
+                                   {QStringLiteral("Остаток"), 50},
+                                   {QStringLiteral("Активность"), 50}});
     OtborDolg();
 }
 
