@@ -10,8 +10,10 @@ QMenu* menu(QMenu* parent, const char* name, const QString& title, QWidget* owne
     return m;
 }
 
-void item(QMenu* m, const char* name, const QString& text) {
-    m->addAction(text)->setObjectName(QString::fromLatin1(name));
+QAction* item(QMenu* m, const char* name, const QString& text) {
+    QAction* a = m->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    return a;
 }
 
 } // namespace
@@ -19,22 +21,22 @@ void item(QMenu* m, const char* name, const QString& text) {
 PopupMenus buildPopupMenus(QWidget* owner) {
     // A menu made in code rather than in the form: the form would make it a child of the
     // window's central widget.
-    PopupMenus menus;
-    menus.window = menu(nullptr, "PopupMenu1", {}, owner);
-    QMenu* n13 = menu(menus.window, "N13", QStringLiteral("&Файл"), owner);
-    item(n13, "N14", QStringLiteral("&Загрузить"));
-    item(n13, "N15", QStringLiteral("&Выгрузить"));
-    QMenu* n16 = menu(menus.window, "N16", QStringLiteral("&Редактирование"), owner);
-    item(n16, "N17", QStringLiteral("&Добавить абонента"));
-    item(n16, "N18", QStringLiteral("&Редактировать абонента"));
-    item(n16, "N19", QStringLiteral("&Удалить Абонента"));
-    item(menus.window, "N20", QStringLiteral("Абоненты &должники"));
-    item(menus.window, "N21", QStringLiteral("&Справка по абоненту"));
+    PopupMenus m;
+    m.window = menu(nullptr, "PopupMenu1", {}, owner);
+    QMenu* n13 = menu(m.window, "N13", QStringLiteral("&Файл"), owner);
+    m.N14 = item(n13, "N14", QStringLiteral("&Загрузить"));
+    m.N15 = item(n13, "N15", QStringLiteral("&Выгрузить"));
+    QMenu* n16 = menu(m.window, "N16", QStringLiteral("&Редактирование"), owner);
+    m.N17 = item(n16, "N17", QStringLiteral("&Добавить абонента"));
+    m.N18 = item(n16, "N18", QStringLiteral("&Редактировать абонента"));
+    m.N19 = item(n16, "N19", QStringLiteral("&Удалить Абонента"));
+    m.N20 = item(m.window, "N20", QStringLiteral("Абоненты &должники"));
+    m.N21 = item(m.window, "N21", QStringLiteral("&Справка по абоненту"));
 
-    menus.grid = menu(nullptr, "PopupMenu2", {}, owner);
-    item(menus.grid, "N22", QStringLiteral("&Добавить"));
-    item(menus.grid, "N24", QStringLiteral("&Редактировать"));
-    item(menus.grid, "N23", QStringLiteral("&Удалить"));
-    item(menus.grid, "N25", QStringLiteral("&Справка по абонету"));
-    return menus;
+    m.grid = menu(nullptr, "PopupMenu2", {}, owner);
+    m.N22 = item(m.grid, "N22", QStringLiteral("&Добавить"));
+    m.N24 = item(m.grid, "N24", QStringLiteral("&Редактировать"));
+    m.N23 = item(m.grid, "N23", QStringLiteral("&Удалить"));
+    m.N25 = item(m.grid, "N25", QStringLiteral("&Справка по абонету"));
+    return m;
 }

@@ -5,6 +5,7 @@
 #include "ButtonPictures.h"
 #include "Cover.h"
 #include "DesignPictures.h"
+#include "FileDialogs.h"
 #include "Fonts.h"
 #include "FormShow.h"
 #include "Guard.h"
@@ -13,7 +14,10 @@
 #include "LookupPanel.h"
 #include "MessageBox.h"
 #include "PopupMenus.h"
-#include "SubscriberGrid.h"
+#include "Rules.h"
+#include "SubscriberStore.h"
+#include "SubscriberTableModel.h"
+#include "Text.h"
 #include "UnitDolg.h"
 #include "UnitEdit.h"
 #include "UnitGrafic.h"
@@ -23,10 +27,47 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QStatusBar>
 
 namespace {
 // The design colour of the main window and its panels: red 240, green 251, blue 255.
 constexpr std::int32_t kDesignColour = 16776176;
+
+// What the list leaves out of the data file, and why: for the status bar and, with the run-time's
+// own text on a line of its own, for the message at start.
+QString unreadNote(int shown, const SubscriberStore::Unread& unread) {
+    const long long all = shown + unread.records;
+    if (unread.badAmount)
+        return QStringLiteral("Показаны %1 из %2 записей файла данных «abonent»: в записи %1 сумма "
+                              "не целое число, и записи после неё не прочитаны. Откройте её и "
+                              "исправьте суммы или удалите её.")
+            .arg(shown)
+            .arg(all);
+    return QStringLiteral("Показаны %1 из %2 записей файла данных «abonent»: чтение остановилось "
+                          "на ошибке.")
+        .arg(shown)
+        .arg(all);
+}
+
+QString unreadMessage(int shown, const SubscriberStore::Unread& unread) {
+    return QStringLiteral("Файл данных «abonent» прочитан не весь. ") + unreadNote(shown, unread) +
+           QLatin1Char('\n') + fromCp(unread.reason);
+}
+
+// What the load rolled back of a change the last run left half made.
+QString undoneText(const UndoneWrite& undone) {
+    const QString start = QStringLiteral("Изменение файла данных «abonent», начатое при прошлой "
+                                         "работе программы, не было закончено и отменено: ");
+    const long long position = undone.offset / static_cast<long long>(kAbonentSize);
+    if (undone.restored.size() < kAbonentSize)
+        return start + QStringLiteral("новый абонент не записан. Добавьте его ещё раз.");
+    TAbonent old{};
+    std::memcpy(static_cast<void*>(&old), undone.restored.data(), kAbonentSize);
+    return start + QStringLiteral("запись %1 («%2») осталась прежней. Проверьте её.")
+                       .arg(position + 1)
+                       .arg(fromCp(old.Fio.view()));
+}
 } // namespace
 
 TForm1::TForm1(SubscriberStore& store, QWidget* parent)
@@ -52,11 +93,25 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
         panel->setAccessibleName(image->accessibleName());
     ui_->Panel2->attach(store_, [this] { return ui_->StringGrid1->Cells(SelCol, SelRow); });
 
-    // The client area below the menu bar holds every control at its designed place.
+    // The client area below the menu bar holds every control at its designed place; the status
+    // bar below it tells what the list leaves out.
+    unreadNote_ = new QLabel(this);
+    unreadNote_->setObjectName(QStringLiteral("UnreadNote"));
+    unreadNote_->setWordWrap(false);
+    statusBar()->addWidget(unreadNote_, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
     ui_->ClientArea->setMinimumSize(730, 530);
     ui_->MainMenu1->setMinimumHeight(ui_->MainMenu1->sizeHint().height());
     resize(730, 530 + ui_->MainMenu1->sizeHint().height());
-    ui_->StringGrid1->setRowCount(2);
+
+    records_ = new SubscriberTableModel(store_, this);
+    shown_ = new SubscriberColumns(
+        *records_,
+        {SubscriberTableModel::Phone, SubscriberTableModel::Charge, SubscriberTableModel::Balance},
+        this);
+    ui_->StringGrid1->setModel(shown_);
+    ui_->StringGrid1->setColWidths({120, 120, 120});
     menus_ = buildPopupMenus(this);
     ui_->StringGrid1->setPopupMenu(menus_.grid);
     cover_ = new Cover(ui_->ClientArea, ui_->Panel1);
@@ -78,8 +133,6 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
         connect(b.image, &PictureImage::clicked, this, guard(this, b.click));
     }
 
-    list_ = std::make_unique<SubscriberGrid>(store_, *ui_->StringGrid1, this,
-                                             [this]() -> DialogFields& { return *Editi(); });
     look_ = std::make_unique<Appearance>(
         ui_->ClientArea, std::vector<QWidget*>{ui_->Panel3, ui_->Panel4, ui_->Panel5}, ui_->Panel1);
     connectCommands();
@@ -101,33 +154,37 @@ D* TForm1::onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Arg
     return dialog.get();
 }
 
-TEditi* TForm1::Editi() { return onFirstUse(editi_, {335, 200}, true, store_, *this); }
-TDolg* TForm1::Dolg() { return onFirstUse(dolg_, {321, 186}, true, *list_); }
-TGrafic* TForm1::Grafic() { return onFirstUse(grafic_, {233, 178}, true, *list_); }
+TEditi* TForm1::Editi() { return onFirstUse(editi_, {335, 200}, true, *this); }
+TDolg* TForm1::Dolg() { return onFirstUse(dolg_, {321, 186}, true, *this, *records_); }
+TGrafic* TForm1::Grafic() { return onFirstUse(grafic_, {233, 178}, true, *this); }
 TPodwerd* TForm1::Podwerd() { return onFirstUse(podwerd_, {337, 313}, false); }
 
 StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 
 // The command map: every source runs the action of its kind.
 void TForm1::connectCommands() {
-    struct Command {
-        std::vector<const char*> sources;
+    const PopupMenus& m = menus_;
+    const struct {
+        std::vector<QAction*> sources;
         void (TForm1::*action)();
-    };
-    const Command map[] = {{{"N6", "N17", "N22", "ToolButton1"}, &TForm1::N6Click},
-                           {{"N7", "N18", "N24", "ToolButton2"}, &TForm1::N7Click},
-                           {{"N8", "N19", "ToolButton3"}, &TForm1::N8Click},
-                           {{"N23"}, &TForm1::N23Click},
-                           {{"N12", "N20", "ToolButton5"}, &TForm1::N12Click},
-                           {{"N11", "N21", "ToolButton6"}, &TForm1::N11Click},
-                           {{"ToolButton11"}, &TForm1::ToolButton11Click},
-                           {{"N3", "N14", "ToolButton8", "ToolButton9"}, &TForm1::N3Click},
-                           {{"N2", "N15"}, &TForm1::N2Click},
-                           {{"N4", "ToolButton10"}, &TForm1::N4Click},
-                           {{"N27"}, &TForm1::N27Click},
-                           {{"N28"}, &TForm1::N28Click},
-                           {{"N10", "ToolButton7"}, &TForm1::N10Click},
-                           {{"N25"}, &TForm1::N25Click}};
+    } map[] = {{{ui_->N6, m.N17, m.N22, ui_->ToolButton1}, &TForm1::N6Click},
+               {{ui_->N7, m.N18, m.N24, ui_->ToolButton2}, &TForm1::N7Click},
+               {{ui_->N8, m.N19, ui_->ToolButton3}, &TForm1::N8Click},
+               {{m.N23}, &TForm1::N23Click},
+               {{ui_->N12, m.N20, ui_->ToolButton5}, &TForm1::N12Click},
+               {{ui_->N11, m.N21, ui_->ToolButton6}, &TForm1::N11Click},
+               {{ui_->ToolButton11}, &TForm1::ToolButton11Click},
+               {{ui_->N3, m.N14, ui_->ToolButton8, ui_->ToolButton9}, &TForm1::N3Click},
+               {{ui_->N2, m.N15}, &TForm1::N2Click},
+               {{ui_->N4, ui_->ToolButton10}, &TForm1::N4Click},
+               {{ui_->N27}, &TForm1::N27Click},
+               {{ui_->N28}, &TForm1::N28Click},
+               {{ui_->N10, ui_->ToolButton7}, &TForm1::N10Click},
+               {{m.N25}, &TForm1::N25Click}};
+    for (const auto& [sources, action] : map) {
+        for (QAction* a : sources)
+            connect(a, &QAction::triggered, this, guard(this, action));
+    }
     // The form gives the guide, add, lookup and exit their keys; edit and delete have theirs in
     // the grid.
     auto run = [this](void (TForm1::*handler)()) {
@@ -137,15 +194,13 @@ void TForm1::connectCommands() {
                                            {Qt::Key_Enter, run(&TForm1::N7Click)},
                                            {Qt::Key_F2, run(&TForm1::N7Click)},
                                            {Qt::Key_Delete, run(&TForm1::N8Click)}});
-    for (const auto& [sources, action] : map) {
-        for (const char* name : sources) {
-            QAction* a = findChild<QAction*>(QString::fromLatin1(name));
-            Q_ASSERT(a);
-            connect(a, &QAction::triggered, this, guard(this, action));
-        }
-    }
     StringGrid* grid = ui_->StringGrid1;
-    connect(grid, &StringGrid::cellSelecting, this, guard(this, &TForm1::StringGrid1SelectCell));
+    // Whatever moves the highlight, a click, a key or a reload, moves the selection with it.
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                StringGrid1SelectCell(current.isValid() ? current.column() : 0,
+                                      current.isValid() ? current.row() + 1 : 0);
+            });
     connect(grid, &StringGrid::gridClicked, this, guard(this, &TForm1::StringGrid1Click));
     connect(grid, &StringGrid::gridDoubleClicked, this, guard(this, &TForm1::StringGrid1DblClick));
     connect(ui_->Panel1, &Panel::freeAreaMouseMoved, this, guard(this, &TForm1::Panel1MouseMove));
@@ -153,8 +208,12 @@ void TForm1::connectCommands() {
     // window's does.
     connect(ui_->Panel2, &Panel::freeAreaMouseMoved, this,
             [grid] { grid->setDragMode(StringGrid::DragMode::Manual); });
-    connect(ui_->Panel2, &LookupPanel::subscriberFound, this,
-            [this](int row) { Dolg()->DolgZap = row; });
+    // The subscriber found is highlighted in the grid, so that the operator sees whom it is.
+    connect(ui_->Panel2, &LookupPanel::subscriberFound, this, [this](int position) {
+        const int row = store_.current() ? shown_->rowOf(position) : -1;
+        if (row >= 0)
+            ui_->StringGrid1->selectCell(SelCol, row + 1);
+    });
     connect(ui_->ClientArea, &FreeArea::freeAreaMouseMoved, this,
             guard(this, &TForm1::FormMouseMove));
     connect(ui_->ClientArea, &FreeArea::panelDropped, this, guard(this, &TForm1::FormDragDrop));
@@ -163,9 +222,11 @@ void TForm1::connectCommands() {
 void TForm1::Show() { showForm(this); }
 
 void TForm1::FormShow() {
-    list_->showHeadings();
     try {
         Sagruska(2);
+        // A list that stopped early is a failure of the show: the operator is told at once.
+        if (const auto& unread = store_.unread())
+            throw AppError(toCp(unreadMessage(store_.count(), *unread)));
     } catch (const std::exception&) {
         // The operator's appearance comes back even when the subscribers cannot be read.
         guarded(this, [this] { LoadNastroi(); });
@@ -190,7 +251,7 @@ void TForm1::Image1Click() {
 void TForm1::StringGrid1SelectCell(int col, int row) {
     SelCol = col;
     SelRow = row;
-    SelZap = row - 1;
+    SelZap = shown_->positionOf(row - 1);
 }
 
 void TForm1::FormClose() {
@@ -238,47 +299,145 @@ void TForm1::StringGrid1DblClick() {
 
 void TForm1::N25Click() { ui_->Panel2->lookUp(ui_->StringGrid1->Cells(SelCol, SelRow)); }
 
-// Store operations: the rows go to the grid, the fields come from the subscriber dialog.
+// Store operations: the dialogs' values go to the store, and the grid shows the records.
 
-void TForm1::Sagruska(int mode) { list_->Sagruska(mode); }
-
-bool TForm1::DeleteSapis() {
-    return list_->deleteAt(SelZap, [this] { return Podwerd()->ask(); });
+void TForm1::Sagruska(int mode) {
+    if (mode == 1) {
+        // The picked file is not read: the command has no effect beyond the dialog.
+        FileDialogs::open(this);
+        return;
+    }
+    if (mode != 2)
+        return;
+    SubscriberStore::LoadResult result{};
+    try {
+        result = store_.load();
+    } catch (const std::exception&) {
+        // The records read before the failure are shown.
+        records_->reload();
+        showUnread();
+        throw;
+    }
+    records_->reload();
+    showUnread();
+    if (const auto undone = store_.takeUndoneAtLoad())
+        MessageBox::information(this, undoneText(*undone));
+    if (result == SubscriberStore::LoadResult::NoDataFile)
+        MessageBox::information(
+            this, QStringLiteral("Файла данных не существует добавьте первого абонента"));
 }
 
-void TForm1::Raschet() { list_->Raschet(); }
+void TForm1::showUnread() {
+    const auto& unread = store_.unread();
+    unreadNote_->setText(unread ? unreadNote(store_.count(), *unread) : QString());
+    statusBar()->setVisible(unread.has_value());
+}
 
-void TForm1::reloadAfterChange(const QString& done) { list_->reloadAfterChange(done); }
+void TForm1::SAve(int mode) {
+    if (mode != 1)
+        return;
+    const QString path = FileDialogs::save(this);
+    if (path.isEmpty())
+        return;
+    if (store_.exportTo(path.toStdString()) == Durability::NotYetCertain)
+        MessageBox::error(this, notYetCertain());
+}
+
+Durability TForm1::Addsapis(const SubscriberFields& fields) { return store_.add(fields); }
+
+Durability TForm1::EditSapis(int position, const TAbonent& shown, const SubscriberFields& fields) {
+    return store_.overwrite(position, shown, fields);
+}
+
+Durability TForm1::switchOff(int position, const TAbonent& shown) {
+    return store_.switchOff(position, shown);
+}
+
+int TForm1::Podchet(std::string_view aktivnost) const {
+    return ::Podchet(store_.records(), aktivnost);
+}
+
+void TForm1::reloadAfterChange(const QString& done, Durability made) {
+    try {
+        Sagruska(2);
+    } catch (const std::exception& e) {
+        MessageBox::error(this, done +
+                                    QStringLiteral(", но список на экране не удалось перечитать "
+                                                   "из файла данных:\n") +
+                                    fromCp(e.what()));
+    }
+    if (made == Durability::NotYetCertain)
+        MessageBox::error(this, notYetCertain());
+}
+
+bool TForm1::resyncIfStale() {
+    if (store_.current())
+        return false;
+    Sagruska(2);
+    MessageBox::information(
+        this, QStringLiteral("Список абонентов перечитан из файла данных: на экране был "
+                             "устаревший список. Выберите абонента ещё раз."));
+    return true;
+}
+
+std::optional<TForm1::Selected> TForm1::selected() {
+    if (SelZap < 0 || SelZap >= store_.count()) {
+        MessageBox::information(this, QStringLiteral("Выберите абонента в списке."));
+        return std::nullopt;
+    }
+    return Selected{SelZap, &store_.record(SelZap)};
+}
+
+void TForm1::DeleteSapis(const Selected& selected) {
+    const TAbonent shown = *selected.record;
+    if (!Podwerd()->ask())
+        return;
+    reloadAfterChange(QStringLiteral("Абонент удалён"), store_.remove(selected.position, shown));
+}
 
 // Command handlers.
 
-void TForm1::N6Click() {
-    Editi()->setWindowTitle(TEditi::kCaptionNew);
-    showModalForm(Editi());
-}
+void TForm1::N6Click() { Editi()->openForAdd(); }
 
 void TForm1::N7Click() {
-    if (list_->resyncIfStale())
+    if (resyncIfStale())
         return;
-    Editi()->setWindowTitle(TEditi::kCaptionEdit);
-    showModalForm(Editi());
+    if (const auto s = selected())
+        Editi()->openForEdit(s->position, *s->record);
 }
 
 void TForm1::N8Click() {
-    if (!list_->resyncIfStale())
-        list_->reloadAfterDelete(DeleteSapis());
+    if (resyncIfStale())
+        return;
+    if (const auto s = selected())
+        DeleteSapis(*s);
 }
 
 void TForm1::N23Click() {
+    if (resyncIfStale())
+        return;
+    const auto s = selected();
+    if (!s)
+        return;
+    // The grid menu reads the list again first; the subscriber picked must still be there.
+    const int position = s->position;
+    const TAbonent picked = *s->record;
     Sagruska(2);
-    list_->reloadAfterDelete(DeleteSapis());
+    if (position >= store_.count() || !sameRecord(store_.record(position), picked)) {
+        MessageBox::information(
+            this, QStringLiteral("Список абонентов перечитан из файла данных, и выбранного "
+                                 "абонента на прежнем месте больше нет. Выберите абонента ещё "
+                                 "раз: ничего не удалено."));
+        return;
+    }
+    DeleteSapis({position, &store_.record(position)});
 }
 
 void TForm1::N12Click() { showModalForm(Dolg()); }
 void TForm1::N11Click() { ui_->Panel2->show(); }
 void TForm1::ToolButton11Click() { showForm(Grafic()); }
-void TForm1::N3Click() { list_->Sagruska(1); }
-void TForm1::N2Click() { list_->SAve(1); }
+void TForm1::N3Click() { Sagruska(1); }
+void TForm1::N2Click() { SAve(1); }
 void TForm1::N4Click() { close(); }
 
 // Appearance.

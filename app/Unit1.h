@@ -8,24 +8,33 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class Appearance;
 class Cover;
+class QLabel;
 class QMenu;
 class StringGrid;
-class SubscriberGrid;
+class SubscriberColumns;
 class SubscriberStore;
+class SubscriberTableModel;
 class TDolg;
 class TEditi;
 class TGrafic;
 class TPodwerd;
+struct TAbonent;
 namespace Ui {
 class TForm1;
 }
 
 // The main window: the grid of subscribers with their balances, the cover shown at start, and
 // the command map that connects its menus, tool bars and image buttons to the program's actions.
-class TForm1 : public QMainWindow, public SubscriberDialogHost {
+// Its methods with the classic names are the seams between the windows and the store: they take
+// the dialogs' values, call the store, and let the grid show the result.
+class TForm1 : public QMainWindow,
+               public SubscriberDialogHost,
+               public DebtorsHost,
+               public ChartHost {
     Q_OBJECT
 public:
     explicit TForm1(SubscriberStore& store, QWidget* parent = nullptr);
@@ -37,60 +46,8 @@ public:
     TGrafic* Grafic();
     TPodwerd* Podwerd();
 
-    // The cell the grid last reported as selected, and the record position it shows.
-    int SelCol = 0;
-    int SelRow = 0;
-    int SelZap = 0;
-
     // Shows the window; its show sequence runs first.
     void Show();
-
-    void FormShow();
-    void FormClose();
-    void Image1Click();
-    void StringGrid1SelectCell(int col, int row);
-    void StringGrid1Click();
-    void StringGrid1DblClick();
-    void FormMouseMove();
-    void Panel1MouseMove();
-    void FormDragDrop(QWidget* source, const QPoint& pos);
-    void N25Click();
-
-    // Reloads the grid: 1 binds a file picked in the open dialog, 2 loads the data file.
-    void Sagruska(int mode);
-    // Returns true when a subscriber was deleted.
-    bool DeleteSapis();
-
-    // SubscriberDialogHost
-    void Raschet() override;
-    void reloadAfterChange(const QString& done) override;
-    int selectedPosition() const override { return SelZap; }
-
-    // The appearance settings file.
-    void SaveNastroi();
-    void LoadNastroi();
-
-    // Window colour and font.
-    ColorDialog ColorDialog1;
-    FontDialog FontDialog1;
-    void N27Click();
-    void N28Click();
-
-    // Opens the user guide: in the desktop's program for RTF, or in a window of its own.
-    void N10Click();
-
-    // Command handlers, each named after the first source of its command; every source of a
-    // command runs the same handler (see connectCommands).
-    void N6Click();           // add a subscriber
-    void N7Click();           // edit the selected subscriber
-    void N8Click();           // delete the selected subscriber
-    void N23Click();          // reload, then delete the selected subscriber
-    void N12Click();          // the debtors
-    void N11Click();          // the lookup panel
-    void ToolButton11Click(); // the chart
-    void N3Click();           // load a file picked in the open dialog
-    void N2Click();           // export to a file picked in the save dialog
-    void N4Click();           // exit
 
     StringGrid* grid() const;
     QMenu* PopupMenu1() const { return menus_.window; }
@@ -105,20 +62,91 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Runs the show handler.
+    template <class W> friend void showForm(W* window);
+
+    // The subscriber the grid highlights: its file position and the record as shown.
+    struct Selected {
+        int position;
+        const TAbonent* record;
+    };
+
     void connectCommands();
     void setMainMenuVisible(bool visible);
     template <class D, class... Args>
     D* onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Args&... args);
 
+    // The show and close sequences, the cover, the grid's selection and drag mode.
+    void FormShow();
+    void FormClose();
+    void Image1Click();
+    void StringGrid1SelectCell(int col, int row);
+    void StringGrid1Click();
+    void StringGrid1DblClick();
+    void FormMouseMove();
+    void Panel1MouseMove();
+    void FormDragDrop(QWidget* source, const QPoint& pos);
+
+    // Command handlers, each named after the first source of its command; every source of a
+    // command runs the same handler (see connectCommands).
+    void N6Click();           // add a subscriber
+    void N7Click();           // edit the selected subscriber
+    void N8Click();           // delete the selected subscriber
+    void N23Click();          // reload, then delete the selected subscriber
+    void N12Click();          // the debtors
+    void N11Click();          // the lookup panel
+    void N25Click();          // look the selected cell's text up
+    void ToolButton11Click(); // the chart
+    void N3Click();           // the open dialog
+    void N2Click();           // export to a file picked in the save dialog
+    void N4Click();           // exit
+    void N27Click();          // window colour
+    void N28Click();          // window font
+    void N10Click();          // the user guide
+
+    // Loads the data file (2), or shows the open dialog (1), which changes nothing.
+    void Sagruska(int mode);
+    // Exports the list to a file picked in the save dialog (1).
+    void SAve(int mode);
+    // Asks, then deletes `selected`.
+    void DeleteSapis(const Selected& selected);
+    void SaveNastroi();
+    void LoadNastroi();
+
+    // SubscriberDialogHost, DebtorsHost, ChartHost
+    Durability Addsapis(const SubscriberFields& fields) override;
+    Durability EditSapis(int position, const TAbonent& shown,
+                         const SubscriberFields& fields) override;
+    void reloadAfterChange(const QString& done, Durability made) override;
+    Durability switchOff(int position, const TAbonent& shown) override;
+    int Podchet(std::string_view aktivnost) const override;
+
+    // The highlighted subscriber; nothing, and a message, when no row is highlighted.
+    std::optional<Selected> selected();
+    // When the list no longer shows the data file (a reload after a change failed), reloads it
+    // and asks the operator to pick again; returns true then.
+    bool resyncIfStale();
+    // Tells what the list leaves out, if anything.
+    void showUnread();
+
     std::unique_ptr<Ui::TForm1> ui_;
     SubscriberStore& store_;
-    std::unique_ptr<SubscriberGrid> list_;
+    SubscriberTableModel* records_;
+    SubscriberColumns* shown_;
+    QLabel* unreadNote_;
     std::unique_ptr<Appearance> look_;
     SettingsFile settings_;
+    ColorDialog ColorDialog1;
+    FontDialog FontDialog1;
     std::unique_ptr<TEditi> editi_;
     std::unique_ptr<TDolg> dolg_;
     std::unique_ptr<TGrafic> grafic_;
     std::unique_ptr<TPodwerd> podwerd_;
     PopupMenus menus_;
     Cover* cover_ = nullptr;
+
+    // The cell the grid highlights (row 0: none), and the file position of its record.
+    int SelCol = 0;
+    int SelRow = 0;
+    int SelZap = -1;
 };

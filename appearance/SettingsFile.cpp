@@ -12,6 +12,9 @@ namespace {
 constexpr unsigned char kOn[] = {0x04, 0xC2, 0xEA, 0xEB, 0x2E};
 constexpr unsigned char kOff[] = {0x05, 0xC2, 0xFB, 0xEA, 0xEB, 0x2E};
 
+constexpr auto kReading = cpLiteral(u8"Не удалось прочитать файл настроек «NAstroiki».");
+constexpr auto kSaving = cpLiteral(u8"Не удалось сохранить файл настроек «NAstroiki».");
+
 constexpr auto kSettingsAreFolder =
     cpLiteral(u8"Вместо файла настроек «NAstroiki» в папке лежит папка с тем же именем: "
               u8"настройки внешнего вида не читаются и не сохраняются.");
@@ -25,12 +28,14 @@ bool settingsFileThere() {
 } // namespace
 
 bool SettingsFile::read() {
-    if (!settingsFileThere())
-        return false;
-    FNastroiki.bind(kSettingsFileName);
-    FNastroiki.reset();
-    FNastroiki.read(&Nastroiki);
-    return true;
+    return during(kReading, [this] {
+        if (!settingsFileThere())
+            return false;
+        FNastroiki.bind(kSettingsFileName);
+        FNastroiki.reset();
+        FNastroiki.read(&Nastroiki);
+        return true;
+    });
 }
 
 bool SettingsFile::restoreMarked() const {
@@ -49,8 +54,10 @@ void SettingsFile::setMarker(bool restore) {
         std::memcpy(static_cast<void*>(&Nastroiki.Sohranenie), kOff, sizeof kOff);
 }
 
-void SettingsFile::finishSave() {
-    settingsFileThere();
-    replaceFile(kSettingsFileName, kSettingsTempName,
-                {reinterpret_cast<const char*>(&Nastroiki), sizeof Nastroiki});
+Durability SettingsFile::finishSave() {
+    return during(kSaving, [this] {
+        settingsFileThere();
+        return replaceFile(kSettingsFileName, kSettingsTempName,
+                           {reinterpret_cast<const char*>(&Nastroiki), sizeof Nastroiki});
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "Channel.h"
 #include "DataFolderFiles.h"
+#include "DurableFile.h"
 #include "TNastroiki.h"
 
 // The settings file: one TNastroiki record, rewritten whenever the main window closes and read
@@ -25,5 +26,5 @@ public:
     void setMarker(bool restore);
     // Replaces the file by one holding the record: the old or the new settings are there
     // whatever happens on the way.
-    void finishSave();
+    Durability finishSave();
 };

@@ -179,7 +179,10 @@ std::string backUp(const std::string& file, const std::string& folder, const std
             syncFolder(path);
     }
     if (!linked)
-        copyFile(file, path, folder + "/" + baseName(file) + ".new");
+        // A copy whose name the disk did not confirm may be gone after a power loss: the change
+        // that needs it is refused as for any other copy that failed.
+        if (copyFile(file, path, folder + "/" + baseName(file) + ".new") != Durability::Certain)
+            throw InOutError(ioc::IoDevice);
 
     copies.push_back(made);
     std::sort(copies.begin(), copies.end(), madeEarlier);

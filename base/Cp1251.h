@@ -18,4 +18,8 @@ std::u16string decode(std::string_view bytes);
 // Surrogate pairs (characters outside the Basic Multilingual Plane) become one '?'.
 std::string encode(std::u16string_view text);
 
+// UTF-8 text (a file name, say) in Windows-1251; a byte that starts no valid character and a
+// character the code page cannot hold become '?'.
+std::string fromUtf8(std::string_view utf8);
+
 } // namespace cp1251

@@ -10,14 +10,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
 // Journal layout, little-endian: magic, old file length, offset of the change, number of saved
-// bytes, checksum of the three numbers and the saved bytes; then the saved bytes. Zeroing the
-// magic is what marks a change as made.
+// bytes, checksum of the three numbers and the saved bytes; then the saved bytes. A journal is
+// made whole and durable before the file changes, and the change is made by removing it. A
+// journal whose magic has zeros in it was marked as done after its removal could not be
+// confirmed (see writeInPlace); the magic is never written otherwise.
 constexpr std::array<char, 8> kMagic = {'T', 'S', 'J', 'R', 'N', 'L', '0', '1'};
 constexpr std::size_t kHeaderSize = 8 + 4 * 8;
+constexpr char kDoneMark[8] = {};
 
 // A copy reads and writes this much at a time.
 constexpr std::size_t kCopyBlock = 1 << 20;
@@ -60,7 +64,8 @@ struct JournalEntry {
     std::string saved;
 };
 
-// A journal is played back only when every byte of it is as it was written.
+// A journal is played back only when its magic is whole and every other byte of it is as it
+// was written. Anything else was cut short before the file changed, or marked as done after.
 bool parseJournal(const std::string& image, JournalEntry& entry) {
     if (image.size() < kHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), image.begin()))
         return false;
@@ -155,9 +160,11 @@ void removeQuietly(const std::string& path) {
     }
 }
 
-// Puts the old bytes and length back in place from memory. When that fails too, the journal,
-// which is on the disk, rolls the file back at the next recovery.
-void rollBack(int fd, const JournalEntry& entry, const std::string& journal) {
+// Puts the old bytes and length back in place from memory, after the change itself or its
+// commit failed. When that fails too, the journal, untouched and on the disk, rolls the file
+// back at the next recovery; once it is done, a journal that stays or comes back rolls the file
+// back to the same bytes, so its removal needs no check.
+void undo(int fd, const JournalEntry& entry, const std::string& journal) {
     try {
         writeAll(fd, entry.saved, static_cast<long long>(entry.offset));
         if (fileSystem().truncate(fd, static_cast<off_t>(entry.oldSize)) != 0)
@@ -181,8 +188,11 @@ void syncFolder(const std::string& path) {
 namespace {
 
 // Writes a new file at `tempPath` with `fill`, forces it to the disk and renames it to `path`.
+// From the rename on the change is made: a folder sync that fails after it only leaves the new
+// name not yet certain.
 template <class Fill>
-void writeAndRename(const std::string& path, const std::string& tempPath, int flags, Fill&& fill) {
+Durability writeAndRename(const std::string& path, const std::string& tempPath, int flags,
+                          Fill&& fill) {
     Fd temp(fileSystem().open(tempPath, flags, 0666));
     if (!temp.ok())
         throw openFailure(tempPath, errno);
@@ -200,23 +210,58 @@ void writeAndRename(const std::string& path, const std::string& tempPath, int fl
         removeQuietly(tempPath);
         fail(err);
     }
-    syncFolder(path);
+    try {
+        syncFolder(path);
+    } catch (const InOutError&) {
+        return Durability::NotYetCertain;
+    }
+    return Durability::Certain;
+}
+
+// Copies bytes [from, to) of `source` to `target` at `at`, a block at a time.
+void copyRange(int source, long long from, long long to, int target, long long at) {
+    // Left uninitialised: only what a read fills is used.
+    const auto block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
+    while (from < to) {
+        const auto want = static_cast<std::size_t>(std::min<long long>(kCopyBlock, to - from));
+        const ssize_t got = fileSystem().pread(source, block.get(), want, static_cast<off_t>(from));
+        if (got < 0)
+            fail(errno);
+        if (got == 0)
+            throw InOutError(ioc::ReadBeyondEof);
+        writeAll(target, std::string_view(block.get(), static_cast<std::size_t>(got)), at);
+        from += got;
+        at += got;
+    }
 }
 
 } // namespace
 
-void replaceFile(const std::string& path, const std::string& tempPath, std::string_view bytes,
-                 bool exclusiveTemp) {
+Durability replaceFile(const std::string& path, const std::string& tempPath, std::string_view bytes,
+                       bool exclusiveTemp) {
     const int flags = O_WRONLY | O_CREAT | (exclusiveTemp ? O_EXCL : O_TRUNC);
-    writeAndRename(path, tempPath, flags, [&](int fd) { writeAll(fd, bytes, 0); });
+    return writeAndRename(path, tempPath, flags, [&](int fd) { writeAll(fd, bytes, 0); });
 }
 
-void copyFile(const std::string& from, const std::string& to, const std::string& tempPath) {
+Durability replaceWithPartsOf(const std::string& path, const std::string& tempPath,
+                              const ByteRanges& ranges) {
+    Fd source(fileSystem().open(path, O_RDONLY, 0));
+    if (!source.ok())
+        throw openFailure(path, errno);
+    return writeAndRename(path, tempPath, O_WRONLY | O_CREAT | O_TRUNC, [&](int fd) {
+        long long at = 0;
+        for (const auto& [from, to] : ranges) {
+            copyRange(source.get(), from, to, fd, at);
+            at += to - from;
+        }
+    });
+}
+
+Durability copyFile(const std::string& from, const std::string& to, const std::string& tempPath) {
     Fd source(fileSystem().open(from, O_RDONLY, 0));
     if (!source.ok())
         throw openFailure(from, errno);
-    writeAndRename(to, tempPath, O_WRONLY | O_CREAT | O_TRUNC, [&](int fd) {
-        // Left uninitialised: only what a read fills is used.
+    return writeAndRename(to, tempPath, O_WRONLY | O_CREAT | O_TRUNC, [&](int fd) {
         const auto block = std::make_unique_for_overwrite<char[]>(kCopyBlock);
         long long at = 0;
         for (;;) {
@@ -234,10 +279,10 @@ void copyFile(const std::string& from, const std::string& to, const std::string&
 
 std::string journalPathOf(const std::string& path) { return path + "-journal"; }
 
-bool recoverInterruptedWrite(const std::string& path) {
+std::optional<UndoneWrite> recoverInterruptedWrite(const std::string& path) {
     const std::string journal = journalPathOf(path);
     if (pathKind(journal) == PathKind::Missing)
-        return false;
+        return std::nullopt;
     std::string image;
     {
         Fd j(fileSystem().open(journal, O_RDONLY, 0));
@@ -247,27 +292,30 @@ bool recoverInterruptedWrite(const std::string& path) {
     }
     JournalEntry entry;
     if (!parseJournal(image, entry)) {
-        // Cut short before the change began, or left behind after it was made.
-        removeFile(journal);
-        return false;
+        // Cut short before the change began, or marked as done after it was made: it means
+        // nothing, and one that cannot be removed now is rewritten by the next change.
+        removeQuietly(journal);
+        return std::nullopt;
     }
     Fd data(fileSystem().open(path, O_RDWR, 0));
     if (!data.ok()) {
         if (errno != ENOENT)
             fail(errno);
         removeFile(journal);
-        return false;
+        return std::nullopt;
     }
     writeAll(data.get(), entry.saved, static_cast<long long>(entry.offset));
     if (fileSystem().truncate(data.get(), static_cast<off_t>(entry.oldSize)) != 0)
         fail(errno);
     forceToDisk(data.get());
     data.closeChecked();
-    removeFile(journal);
-    return true;
+    // Once the file is back, the journal would only put back the same bytes again.
+    removeQuietly(journal);
+    return UndoneWrite{static_cast<long long>(entry.offset), static_cast<long long>(entry.oldSize),
+                       std::move(entry.saved)};
 }
 
-void writeInPlace(const std::string& path, long long offset, std::string_view bytes) {
+Durability writeInPlace(const std::string& path, long long offset, std::string_view bytes) {
     recoverInterruptedWrite(path);
     Fd data(fileSystem().open(path, O_RDWR, 0));
     if (!data.ok())
@@ -296,21 +344,30 @@ void writeInPlace(const std::string& path, long long offset, std::string_view by
         throw;
     }
 
-    // 2. The change itself, then 3. the journal's magic zeroed: from then on it is made.
+    // 2. The change itself, on the disk.
     try {
         writeAll(data.get(), bytes, offset);
         forceToDisk(data.get());
-        writeAll(j.get(), std::string_view("\0\0\0\0\0\0\0\0", kMagic.size()), 0);
-        forceToDisk(j.get());
     } catch (const InOutError&) {
-        rollBack(data.get(), entry, journal);
+        undo(data.get(), entry, journal);
         throw;
     }
 
-    // 4. Tidying up: a journal left behind, or brought back by a power loss before the folder
-    // is next synced, is no longer valid and is removed by the next recovery, so nothing here
-    // can undo the change; it needs no sync of its own.
-    j.closeQuietly();
-    data.closeQuietly();
-    fileSystem().unlink(journal);
+    // 3. The journal's removal makes the change. One that fails leaves the journal as it was,
+    // so the change is undone; a removal that happened is the change made, whatever follows.
+    if (fileSystem().unlink(journal) != 0) {
+        const int err = errno;
+        undo(data.get(), entry, journal);
+        fail(err);
+    }
+    try {
+        syncFolder(journal);
+    } catch (const InOutError&) {
+        // The journal's name may come back after a power loss: marked as done on the disk, it
+        // then undoes nothing.
+        const ssize_t put = fileSystem().pwrite(j.get(), kDoneMark, sizeof kDoneMark, 0);
+        if (put != static_cast<ssize_t>(sizeof kDoneMark) || fileSystem().fsync(j.get()) != 0)
+            return Durability::NotYetCertain;
+    }
+    return Durability::Certain;
 }

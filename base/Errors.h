@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 // Every failure that reaches the operator is one of these. what() is Windows-1251 text,
 // like everything else the store holds.
@@ -17,6 +19,8 @@ public:
 class InOutError : public AppError {
 public:
     explicit InOutError(int code);
+    // The same failure told with its context: `message` ends with the code's own text.
+    InOutError(int code, const std::string& message) : AppError(message), code_(code) {}
     int code() const { return code_; }
 
     static std::string messageFor(int code);
@@ -43,6 +47,19 @@ constexpr int FileNotOpen = 103;
 constexpr int NegativeSeek = 131; // a write before the first record
 constexpr int IoDevice = 1117;    // a device-level read or write error (EIO)
 } // namespace ioc
+
+// Runs `work`; a failed file call in it is reported with `what` first, one sentence that says in
+// the operator's words which file and which step failed, then the run-time's own text on a line
+// of its own. Every other failure passes as it is.
+template <class F> decltype(auto) during(std::string_view what, F&& work) {
+    try {
+        return std::forward<F>(work)();
+    } catch (const InOutError& e) {
+        std::string message(what);
+        message.append("\n").append(e.what());
+        throw InOutError(e.code(), message);
+    }
+}
 
 // Maps an errno value from a failed open, read, write, flush, erase or rename to a code.
 int ioCodeFromErrno(int err);

@@ -108,6 +108,10 @@ public:
         kind = S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
         return 0;
     }
+    int mayWrite(const std::string& path) override {
+        // The effective user's rights, as an open for writing would see them.
+        return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS);
+    }
 };
 
 PosixFileSystem realFs;

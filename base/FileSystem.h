@@ -33,6 +33,9 @@ public:
     virtual int syncFolderOf(const std::string& path) = 0;
     // Tells what `path` names; a path that does not exist is Missing, not a failure.
     virtual int stat(const std::string& path, PathKind& kind) = 0;
+    // Whether this process may write the file or folder `path` (0), or why not (-1 and errno):
+    // EACCES for its rights, EROFS for a file system mounted read-only.
+    virtual int mayWrite(const std::string& path) = 0;
 };
 
 // The folder part of a path: "." for a bare name.

@@ -6,10 +6,12 @@
 // - warm loads (Google Benchmark): a reload over the rows the grid shows, as after a change,
 //   and the repaint alone.
 // Each figure is printed with its ratio to the floor measured in the same run.
+#include "DataFolderFiles.h"
 #include "Fonts.h"
 #include "StrToInt.h"
 #include "StringGrid.h"
 #include "SubscriberStore.h"
+#include "SubscriberTableModel.h"
 #include "TAbonent.h"
 
 #include <QApplication>
@@ -125,17 +127,16 @@ public:
     int paints = 0;
 };
 
-// The grid as the main window sets it up, on the (offscreen) screen: its size, headings and
-// column widths. It repaints as on a screen, through the window's backing store.
+// The grid as the main window sets it up, on the (offscreen) screen: its size, model, headings
+// and column widths. It repaints as on a screen, through the window's backing store.
 class ScreenGrid {
 public:
-    ScreenGrid() {
+    explicit ScreenGrid(const SubscriberStore& store)
+        : records(store), shown(records, {SubscriberTableModel::Phone, SubscriberTableModel::Charge,
+                                          SubscriberTableModel::Balance}) {
         grid.resize(kGridWidth, kGridHeight);
-        grid.setCells(0, 0, QStringLiteral("Телефон абонента"));
-        grid.setCells(1, 0, QStringLiteral("Cумма за МТР"));
-        grid.setCells(2, 0, QStringLiteral("Остаток"));
-        for (int c = 0; c < 3; ++c)
-            grid.setColWidth(c, 120);
+        grid.setModel(&shown);
+        grid.setColWidths({120, 120, 120});
         grid.viewport()->installEventFilter(&counter);
         grid.show();
         waitForPaint(0);
@@ -155,13 +156,16 @@ public:
     int paints() const { return counter.paints; }
 
     PaintCounter counter;
+    SubscriberTableModel records;
+    SubscriberColumns shown;
     StringGrid grid;
 };
 
 // A load and the repaint that follows it once the handler has returned.
 [[gnu::noinline]] void loadAndPaint(SubscriberStore& store, ScreenGrid& screen) {
     const int seen = screen.paints();
-    store.load(screen.grid.cells());
+    store.load();
+    screen.records.reload();
     screen.waitForPaint(seen);
 }
 
@@ -212,18 +216,18 @@ int loadChild(int argc, char** argv, int records) {
     Fonts::install();
     QApplication::setFont(Fonts::design());
     // Shown and painted empty before the load, as the splash has made the fonts ready at a start.
-    ScreenGrid screen;
     SubscriberStore store;
+    ScreenGrid screen(store);
     const std::size_t heapBefore = heapInUse();
     const auto start = Clock::now();
     firstLoad(store, screen);
     const double us = microsSince(start);
     const double perRecord =
-        static_cast<double>(heapInUse() - heapBefore) / std::max(1, store.KolZap);
-    if (store.KolZap != records || screen.grid.RowCount() != records + 1 || screen.paints() < 2)
+        static_cast<double>(heapInUse() - heapBefore) / std::max(1, store.count());
+    if (store.count() != records || screen.grid.RowCount() != records + 1 || screen.paints() < 2)
         return 1;
     warmLoad(store, screen);
-    std::printf("%.1f %.1f %d\n", us, perRecord, store.KolZap);
+    std::printf("%.1f %.1f %d\n", us, perRecord, store.count());
     return 0;
 }
 
@@ -426,7 +430,7 @@ void BM_ReadAndParse(benchmark::State& state) {
 void BM_ReloadAndPaint(benchmark::State& state) {
     enterDataFolder(static_cast<int>(state.range(0)));
     SubscriberStore store;
-    ScreenGrid screen;
+    ScreenGrid screen(store);
     loadAndPaint(store, screen);
     for (auto _ : state)
         loadAndPaint(store, screen);
@@ -437,7 +441,7 @@ void BM_ReloadAndPaint(benchmark::State& state) {
 void BM_Paint(benchmark::State& state) {
     enterDataFolder(static_cast<int>(state.range(0)));
     SubscriberStore store;
-    ScreenGrid screen;
+    ScreenGrid screen(store);
     loadAndPaint(store, screen);
     for (auto _ : state)
         screen.repaint();

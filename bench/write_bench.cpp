@@ -2,7 +2,7 @@
 // 100,000 and 1,000,000 records, beside the floors the disk sets: one fsync, and one append with
 // the file and folder syncs a durable append needs. Only the change is timed; the loads it needs
 // and the restoring of the file around it are not.
-#include "CellTable.h"
+#include "DataFolderFiles.h"
 #include "Records.h"
 #include "SubscriberStore.h"
 #include "TAbonent.h"
@@ -170,24 +170,19 @@ void dropBackups() {
 // that a run makes once, before its first change, made.
 struct Loaded {
     SubscriberStore store;
-    MemoryCellTable grid{3, 2};
     explicit Loaded(int n) {
         fs::current_path(folderFor(n));
         reload();
-        store.backUpBeforeFirstChange();
+        // The run's first change, which makes the copy: the first record written as it is.
+        static_cast<void>(store.overwrite(0, store.record(0), fieldsOf(store.record(0))));
+        reload();
         dropBackups();
     }
-    void reload() { store.load(grid); }
+    void reload() { store.load(); }
 };
 
-MemoryFields newSubscriber() {
-    MemoryFields f;
-    f.Fio = cp(u"Новиков П.С.");
-    f.Telefon = "89990001122";
-    f.SummaVnes = "500";
-    f.SummaMtr = "120";
-    f.Aktivnost = cp(u"Вкл");
-    return f;
+SubscriberFields newSubscriber() {
+    return {cp(u"Новиков П.С."), "89990001122", "500", "120", cp(u"Вкл")};
 }
 
 // Puts `bytes` at record `position` of the data file and forces them to the disk.
@@ -199,31 +194,28 @@ void putRecord(const std::string& bytes, long long position) {
 
 void add(benchmark::State& state, int n, Samples& into) {
     Loaded s(n);
-    const MemoryFields fields = newSubscriber();
+    const SubscriberFields fields = newSubscriber();
     const auto restore = [&] {
         File data(kDataFileName, O_WRONLY);
         data.cut(static_cast<off_t>(n) * kAbonentSize);
         data.sync();
         s.reload();
     };
-    // The first add past a load grows the table once; later ones find the room there.
-    s.store.Addsapis(fields);
-    restore();
     timeChanges(
-        state, into, [&] { s.store.Addsapis(fields); }, restore);
+        state, into, [&] { static_cast<void>(s.store.add(fields)); }, restore);
 }
 
 void edit(benchmark::State& state, int n, Samples& into) {
     Loaded s(n);
-    MemoryFields fields;
     bool raise = true;
     // The same record is edited back and forth, so every write changes it.
     timeChanges(
         state, into,
         [&] {
-            s.store.PoiskSapis(n / 2, fields);
-            fields.SummaVnes = raise ? "987654" : "123456";
-            s.store.EditSapis(fields);
+            const TAbonent& shown = s.store.record(n / 2);
+            SubscriberFields fields = fieldsOf(shown);
+            fields.summaVnes = raise ? "987654" : "123456";
+            static_cast<void>(s.store.overwrite(n / 2, shown, fields));
         },
         [&] {
             raise = !raise;
@@ -234,15 +226,11 @@ void edit(benchmark::State& state, int n, Samples& into) {
 void switchOff(benchmark::State& state, int n, Samples& into) {
     Loaded s(n);
     // An even position: a subscriber whose service is on.
-    const long long position = n / 2 - (n / 2) % 2;
-    const std::string before = bytesOf(s.store.Abonenty[static_cast<std::size_t>(position) + 1]);
-    MemoryFields fields;
+    const int position = n / 2 - (n / 2) % 2;
+    const std::string before = bytesOf(s.store.record(position));
     timeChanges(
         state, into,
-        [&] {
-            s.store.PoiskSapis(position, fields);
-            s.store.writeBackSwitchedOff();
-        },
+        [&] { static_cast<void>(s.store.switchOff(position, s.store.record(position))); },
         [&] {
             // Service back on, so the next switch-off changes the record again.
             putRecord(before, position);
@@ -252,10 +240,10 @@ void switchOff(benchmark::State& state, int n, Samples& into) {
 
 void removeRecord(benchmark::State& state, int n, Samples& into) {
     Loaded s(n);
-    const long long position = n / 2;
-    const std::string removed = bytesOf(s.store.Abonenty[static_cast<std::size_t>(position) + 1]);
+    const int position = n / 2;
+    const std::string removed = bytesOf(s.store.record(position));
     timeChanges(
-        state, into, [&] { s.store.DeleteSapis(position, [] { return true; }); },
+        state, into, [&] { static_cast<void>(s.store.remove(position, s.store.record(position))); },
         [&] {
             // The removed record goes back at the end: every delete copies the same amount.
             putRecord(removed, n - 1);

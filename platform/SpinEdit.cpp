@@ -20,11 +20,14 @@ std::int32_t SpinEdit::value() const { return tryStrToInt(toCp(text())).value_or
 
 void SpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
 
+bool SpinEdit::isModified() const { return lineEdit()->isModified(); }
+
 void SpinEdit::stepBy(int steps) {
     const std::int64_t next = static_cast<std::int64_t>(value()) + steps;
     if (next < INT32_MIN || next > INT32_MAX)
         return;
     setValue(static_cast<std::int32_t>(next));
+    lineEdit()->setModified(true);
     lineEdit()->selectAll();
 }
 

@@ -20,6 +20,9 @@ public:
     std::int32_t value() const;
     void setValue(std::int32_t value);
 
+    // Whether the operator changed the text, by typing or with the buttons, since it was set.
+    bool isModified() const;
+
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
 

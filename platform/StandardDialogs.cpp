@@ -26,6 +26,7 @@ namespace {
 struct PendingColor {
     bool set = false;
     std::optional<QColor> color;
+    std::int32_t openedOn = 0;
 } pendingColor;
 
 // The words of the style names the font files give, as the classic dialog says them. A word not
@@ -128,8 +129,11 @@ void ColorDialog::setNextAnswer(std::optional<QColor> color) {
     pendingColor.color = std::move(color);
 }
 
+std::int32_t ColorDialog::lastOpenedOn() { return pendingColor.openedOn; }
+
 bool ColorDialog::Execute(QWidget* parent) {
     std::optional<QColor> chosen;
+    pendingColor.openedOn = Color;
     if (pendingColor.set) {
         pendingColor.set = false;
         chosen = pendingColor.color;

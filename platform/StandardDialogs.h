@@ -19,6 +19,8 @@ public:
 
     // The next dialog is not shown: it answers `color`, or cancels when there is none.
     static void setNextAnswer(std::optional<QColor> color);
+    // The colour the last dialog opened on, answered or not.
+    static std::int32_t lastOpenedOn();
 };
 
 // The standard font dialog with its effects: underline, strikeout and the font's colour. It

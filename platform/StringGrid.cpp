@@ -1,7 +1,6 @@
 #include "StringGrid.h"
 
 #include "DragSource.h"
-#include "Text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -95,190 +94,7 @@ private:
 
 } // namespace
 
-GridModel::GridModel(int cols, int rows, QObject* parent)
-    : QAbstractTableModel(parent), cols_(std::clamp(cols, 0, kMaxColumns)),
-      rows_(std::max(rows, 0)) {
-    Q_ASSERT(cols <= kMaxColumns);
-}
-
-void GridModel::setRowCount(int rows) {
-    if (rows < 1)
-        rows = 1;
-    if (rows == 1 && fixedRows_ > 0) {
-        // A grid keeps at least one row that is not fixed.
-        fixedRows_ = 0;
-        if (rows_ > 0)
-            emit dataChanged(index(0, 0), index(0, cols_ - 1));
-        emit fixedRowsChanged();
-    }
-    const int old = rows_;
-    if (rows > old) {
-        beginInsertRows({}, old, rows - 1);
-        rows_ = rows;
-        endInsertRows();
-    } else if (rows < old) {
-        beginRemoveRows({}, rows, old - 1);
-        rows_ = rows;
-        if (set_.size() > static_cast<std::size_t>(rows))
-            set_.resize(static_cast<std::size_t>(rows));
-        trimSetRows();
-        sourced_ = std::min(sourced_, rows - 1);
-        if (sourced_ == 0)
-            source_.reset();
-        endRemoveRows();
-    }
-}
-
-bool GridModel::isSet(int col, int row) const {
-    return static_cast<std::size_t>(row) < set_.size() &&
-           (set_[static_cast<std::size_t>(row)].set & columnBit(col));
-}
-
-bool GridModel::sourceText(int col, int row, std::string& out) const {
-    return row >= 1 && row <= sourced_ && source_->cellText(col, row, out);
-}
-
-std::string GridModel::cell(int col, int row) const {
-    if (col < 0 || col >= cols_ || row < 0 || row >= rows_)
-        return {};
-    if (isSet(col, row))
-        return set_[static_cast<std::size_t>(row)].texts[static_cast<std::size_t>(col)];
-    std::string text;
-    if (!sourceText(col, row, text))
-        text.clear();
-    return text;
-}
-
-void GridModel::keepText(int col, int row, std::string_view text) {
-    if (set_.size() <= static_cast<std::size_t>(row))
-        set_.resize(static_cast<std::size_t>(row) + 1);
-    SetRow& r = set_[static_cast<std::size_t>(row)];
-    if (!r.texts)
-        r.texts = std::make_unique<std::string[]>(static_cast<std::size_t>(cols_));
-    r.texts[static_cast<std::size_t>(col)] = text;
-    r.set |= columnBit(col);
-}
-
-void GridModel::dropText(int col, int row) {
-    SetRow& r = set_[static_cast<std::size_t>(row)];
-    r.set &= ~columnBit(col);
-    if (r.set == 0)
-        r.texts.reset();
-    else
-        std::string().swap(r.texts[static_cast<std::size_t>(col)]);
-}
-
-void GridModel::trimSetRows() {
-    while (!set_.empty() && set_.back().set == 0)
-        set_.pop_back();
-    if (set_.capacity() > 2 * set_.size() + 64)
-        set_.shrink_to_fit();
-}
-
-void GridModel::setCell(int col, int row, std::string_view text) {
-    if (col < 0 || col >= cols_ || row < 0 || row >= rows_)
-        return;
-    keepText(col, row, text);
-    scheduleRefresh(row == 0);
-}
-
-void GridModel::showSource(const std::shared_ptr<const CellSource>& source, int lastRow,
-                           ColumnSet columns) {
-    lastRow = std::min(lastRow, rows_ - 1);
-    if (!source || lastRow < 1)
-        return;
-    const ColumnSet ours = cols_ >= kMaxColumns ? kAllColumns : columnBit(cols_) - 1;
-    columns &= ours;
-    std::string text;
-    if (source != source_) {
-        // The rows shown from the old source keep what they show, except where the new one
-        // gives a text.
-        for (int r = 1; r <= sourced_; ++r) {
-            for (int c = 0; c < cols_; ++c) {
-                if (isSet(c, r))
-                    continue;
-                if (r <= lastRow && (columns & columnBit(c)) && source->cellText(c, r, text))
-                    continue;
-                if (!source_->cellText(c, r, text))
-                    text.clear();
-                keepText(c, r, text);
-            }
-        }
-        source_ = source;
-        sourced_ = 0;
-    }
-    if (lastRow > sourced_) {
-        // Rows that start to take the source's texts keep the ones shown outside `columns`.
-        if (const ColumnSet others = ours & ~columns)
-            for (int r = sourced_ + 1; r <= lastRow; ++r)
-                for (int c = 0; c < cols_; ++c)
-                    if ((others & columnBit(c)) && !isSet(c, r))
-                        keepText(c, r, {});
-        sourced_ = lastRow;
-    }
-    // A text the source gives replaces the one set in the cell.
-    const int last = std::min(lastRow, static_cast<int>(set_.size()) - 1);
-    for (int r = 1; r <= last; ++r) {
-        const ColumnSet hit = set_[static_cast<std::size_t>(r)].set & columns;
-        for (int c = 0; hit && c < cols_; ++c)
-            if ((hit & columnBit(c)) && source_->cellText(c, r, text))
-                dropText(c, r);
-    }
-    trimSetRows();
-    scheduleRefresh(false);
-}
-
-int GridModel::rowsShowing(const CellSource& source) const {
-    return source_.get() == &source ? sourced_ : 0;
-}
-
-void GridModel::scheduleRefresh(bool headings) {
-    // A load writes many cells in a row: repaint once, when the handler has finished. The
-    // heading is measured again only when its texts changed.
-    refreshHeadings_ = refreshHeadings_ || headings;
-    if (refreshPending_)
-        return;
-    refreshPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        refreshPending_ = false;
-        if (rows_ > 0)
-            emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
-        if (refreshHeadings_)
-            emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
-        refreshHeadings_ = false;
-    });
-}
-
-int GridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rowCount();
-}
-
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : cols_; }
-
-QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid())
-        return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return fromCp(cell(index.column(), index.row()));
-    return {};
-}
-
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    // The fixed row is shown as the view's heading; it also names the columns for screen readers.
-    if (orientation == Qt::Horizontal &&
-        (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole))
-        return fromCp(cell(section, 0));
-    return {};
-}
-
-Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
-    if (!index.isValid() || index.row() < fixedRows_)
-        return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
-
-StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(3, 2, this)) {
-    setModel(model_);
+StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new GridDelegate(this));
     verticalHeader()->hide();
     QHeaderView* heading = horizontalHeader();
@@ -304,47 +120,66 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new GridMod
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setContextMenuPolicy(Qt::DefaultContextMenu);
-    connect(model_, &GridModel::fixedRowsChanged, this, &StringGrid::showFixedRow);
-    showFixedRow();
-    // The first cell that is not fixed starts selected.
-    setCurrentIndex(model_->index(1, 0));
 }
 
-void StringGrid::showFixedRow() {
-    // While row 0 is fixed it stands above the scrolled rows as the heading.
-    const bool fixed = model_->fixedRows() > 0;
-    horizontalHeader()->setVisible(fixed);
-    setRowHidden(0, fixed);
+void StringGrid::setModel(QAbstractItemModel* model) {
+    if (QAbstractItemModel* old = this->model())
+        disconnect(old, nullptr, this, nullptr);
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        rowBeforeReset_ = currentIndex().isValid() ? currentIndex().row() : -1;
+        colBeforeReset_ = currentIndex().isValid() ? currentIndex().column() : 0;
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, &StringGrid::highlightAfterReset);
+    // The first data row stands selected until the operator picks another.
+    rowBeforeReset_ = 0;
+    colBeforeReset_ = 0;
+    highlightAfterReset();
 }
 
-QString StringGrid::Cells(int col, int row) const { return fromCp(model_->cell(col, row)); }
-
-void StringGrid::setCells(int col, int row, const QString& text) {
-    model_->setCell(col, row, toCp(text));
-}
-
-void StringGrid::setColWidth(int col, int width) { setColumnWidth(col, width); }
-
-void StringGrid::setHeadings(std::initializer_list<Heading> headings) {
-    int col = 0;
-    for (const Heading& h : headings) {
-        setCells(col, 0, h.text);
-        setColWidth(col++, h.width);
+void StringGrid::highlightAfterReset() {
+    const int rows = model()->rowCount();
+    if (rows == 0 || model()->columnCount() == 0) {
+        selectionModel()->clear();
+        return;
     }
+    const int row = std::clamp(rowBeforeReset_, 0, rows - 1);
+    const int col = std::clamp(colBeforeReset_, 0, model()->columnCount() - 1);
+    selectionModel()->setCurrentIndex(model()->index(row, col),
+                                      QItemSelectionModel::ClearAndSelect);
 }
 
-int StringGrid::colWidth(int col) const { return columnWidth(col); }
+QString StringGrid::Cells(int col, int row) const {
+    if (!model())
+        return {};
+    if (row == 0)
+        return model()->headerData(col, Qt::Horizontal).toString();
+    return model()->index(row - 1, col).data().toString();
+}
+
+int StringGrid::RowCount() const { return 1 + (model() ? model()->rowCount() : 0); }
+
+void StringGrid::setColWidths(std::initializer_list<int> widths) {
+    int col = 0;
+    for (const int w : widths)
+        setColumnWidth(col++, w);
+}
 
 int StringGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
 
-int StringGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
+int StringGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 0; }
 
-void StringGrid::selectCell(int col, int row) { moveTo(model_->index(row, col)); }
+void StringGrid::selectCell(int col, int row) {
+    if (model())
+        moveTo(model()->index(row - 1, col));
+}
 
 void StringGrid::moveTo(const QModelIndex& index) {
-    if (!index.isValid() || !(model_->flags(index) & Qt::ItemIsSelectable))
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsSelectable))
         return;
-    emit cellSelecting(index.column(), index.row());
+    emit cellSelecting(index.column(), index.row() + 1);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     scrollTo(index);
 }
@@ -367,7 +202,7 @@ void StringGrid::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && (model_->flags(index) & Qt::ItemIsSelectable)) {
+    if (index.isValid() && (index.flags() & Qt::ItemIsSelectable)) {
         moveTo(index);
         emit gridClicked();
     }
@@ -378,8 +213,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent* event) {
     // Dragging the mouse with the button held moves the selection, as in a classic grid.
     if ((event->buttons() & Qt::LeftButton) && dragMode_ == DragMode::Manual) {
         const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid() && index != currentIndex() &&
-            (model_->flags(index) & Qt::ItemIsSelectable))
+        if (index.isValid() && index != currentIndex() && (index.flags() & Qt::ItemIsSelectable))
             moveTo(index);
     }
     event->accept();

@@ -1,15 +1,32 @@
 #pragma once
 
+#include "TAbonent.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-class CellTable;
+// What the windows ask about records.
 
-// Rules the windows ask of the main grid. Rows are grid rows: row 0 holds the headings.
+// Paid minus charged, in 32-bit arithmetic, when both amounts are integers; nothing when either
+// is empty or is not an integer.
+std::optional<std::int32_t> balanceOf(const TAbonent& rec);
 
-// Whether data row `row` shows a debtor: its balance cell holds a negative amount. An empty
-// balance (a record without one) is no debt; a balance that is not an integer throws
-// ConvertError.
-bool isDebtorRow(const CellTable& grid, int row);
+// The balance as the grid shows it: decimal, with a minus sign when negative; empty when there
+// is none.
+std::string balanceText(const TAbonent& rec);
 
-// The last data row whose phone cell equals `phone` byte for byte; 0 when there is none.
-int lastRowWithPhone(const CellTable& grid, std::string_view phone);
+// A debtor owes: its balance is below zero. A record without a balance owes nothing.
+bool isDebtor(const TAbonent& rec);
+
+// Whether the load stops at the record: both amounts are there and one is not an integer, so
+// that no balance can be made of them.
+bool stopsTheLoad(const TAbonent& rec);
+
+// The number of records whose activity is exactly `aktivnost`.
+int Podchet(const std::vector<TAbonent>& records, std::string_view aktivnost);
+
+// Whether two records hold the same five texts; the bytes after each text's length mean nothing.
+bool sameRecord(const TAbonent& a, const TAbonent& b);

@@ -1,23 +1,38 @@
 #include "SubscriberStore.h"
 
+#include "Cp1251.h"
 #include "CpLiteral.h"
-#include "DialogFields.h"
-#include "DurableFile.h"
+#include "DataFolderFiles.h"
 #include "Errors.h"
 #include "FileSystem.h"
+#include "Rules.h"
 #include "StrToInt.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 
 namespace {
 
-constexpr auto kNoLoadedRecord =
-    cpLiteral(u8"Запись абонента не была прочитана: изменения не записаны");
+// What failed, for the first line of a file call's failure.
+constexpr auto kReading = cpLiteral(u8"Не удалось прочитать файл данных «abonent».");
+constexpr auto kAdding = cpLiteral(u8"Новый абонент не записан в файл данных «abonent».");
+constexpr auto kEditing = cpLiteral(u8"Изменения не записаны в файл данных «abonent».");
+constexpr auto kSwitchingOff =
+    cpLiteral(u8"Обслуживание абонента не отключено: не удалось записать файл данных «abonent».");
+constexpr auto kDeleting = cpLiteral(
+    u8"Абонент не удалён: не удалось переписать файл данных «abonent» через файл «copf».");
+constexpr auto kLookingUp =
+    cpLiteral(u8"Не удалось прочитать файл данных «abonent» для поиска по номеру.");
+constexpr auto kExportingStart = cpLiteral(u8"Список не выгружен в файл «");
+constexpr auto kExportingEnd = cpLiteral(u8"».");
+
 constexpr auto kDataFileIsFolder =
     cpLiteral(u8"Вместо файла данных «abonent» в папке лежит папка с тем же именем. Уберите "
               u8"или переименуйте её: пока она там, список абонентов не читается и не "
@@ -30,11 +45,14 @@ constexpr auto kListFull = cpLiteral(u8"Список абонентов запо
 constexpr auto kIncompleteList =
     cpLiteral(u8"Список на экране не совпадает с файлом данных: он прочитан не полностью. "
               u8"Выгрузка не выполнена, чтобы не записать неполный список.");
+constexpr auto kStaleExport =
+    cpLiteral(u8"Список на экране не совпадает с файлом данных: после изменения его не удалось "
+              u8"перечитать. Выгрузка не выполнена, чтобы не записать устаревший список.");
+constexpr auto kListChanged =
+    cpLiteral(u8"В файле данных на этом месте теперь другая запись: список изменился с тех пор, "
+              u8"как он был прочитан. Ничего не изменено.");
 constexpr auto kExportOntoData =
     cpLiteral(u8"Выгрузить список в сам файл данных «abonent» нельзя: выберите другой файл.");
-constexpr auto kStaleList =
-    cpLiteral(u8"Список на экране не совпадает с файлом данных: после последнего изменения "
-              u8"его не удалось перечитать. Ничего не изменено.");
 constexpr auto kNameTooLong =
     cpLiteral(u8"Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а введено ");
 constexpr auto kNothingWritten = cpLiteral(u8". Ничего не записано.");
@@ -42,13 +60,13 @@ constexpr auto kAmountStart = cpLiteral(u8"В поле «");
 constexpr auto kAmountMiddle =
     cpLiteral(u8"» должно быть целое число от -999999999 до 2147483647 (например 250 или -40), "
               u8"а введено «");
+constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.");
 constexpr auto kBalanceOutOfRange =
     cpLiteral(u8"Остаток (сумма внесенная абонентом минус сумма за МТР) выходит за пределы от "
               u8"-2147483648 до 2147483647. Ничего не записано.");
 constexpr auto kOwnFileStart = cpLiteral(u8"В файле «");
 constexpr auto kOwnFileEnd =
     cpLiteral(u8"» программа хранит свои служебные данные: выберите для выгрузки другой файл.");
-constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.");
 constexpr auto kBackupFailedStart =
     cpLiteral(u8"Не удалось сохранить резервную копию файла данных в папке «");
 constexpr auto kBackupFailedMiddle = cpLiteral(u8"»: ");
@@ -57,6 +75,12 @@ constexpr auto kBackupFailedEnd =
 constexpr auto kExportIntoBackups =
     cpLiteral(u8"В папке «abonent-backups» программа хранит резервные копии файла данных: выберите "
               u8"для выгрузки другую папку.");
+constexpr auto kReadOnlyStart = cpLiteral(u8"В папку с данными «");
+constexpr auto kReadOnlyMiddle = cpLiteral(u8"» сейчас нельзя записывать: ");
+constexpr auto kReadOnlyEnd =
+    cpLiteral(u8". Список можно смотреть, но изменения не записываются; файл данных «abonent» "
+              u8"остался прежним.");
+constexpr auto kDataFileReadOnly = cpLiteral(u8"файл данных «abonent» открыт только для чтения");
 constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
 constexpr auto kChargedBox = cpLiteral(u8"Сумма за (МТР)");
 
@@ -69,8 +93,8 @@ void checkAmount(std::string_view text, std::string_view box, InputError::Box wh
     throw InputError(message, which);
 }
 
-// Why a backup copy could not be made, in the operator's words.
-std::string backupFailureReason(int code) {
+// Why a file call failed, in the operator's words.
+std::string reasonOf(int code) {
     switch (code) {
     case ioc::FileNotFound:
         return cpLiteral(u8"папка или файл не найдены").c_str();
@@ -89,431 +113,321 @@ std::string backupFailureReason(int code) {
     }
 }
 
+// Why the folder or a file in it cannot be written, from the errno of the check.
+std::string whyNotWritable(int err) {
+    switch (err) {
+    case EROFS:
+        return cpLiteral(u8"диск подключён только для чтения").c_str();
+    case EACCES:
+    case EPERM:
+        return cpLiteral(u8"у программы нет прав на запись").c_str();
+    default:
+        return reasonOf(ioCodeFromErrno(err));
+    }
+}
+
+// The data folder as the operator finds it: the full path of the current folder.
+std::string dataFolderPath() {
+    std::error_code ec;
+    const auto path = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : path.string();
+}
+
+// The full path that `path` names, with the links of the part that exists resolved. A file that
+// does not exist yet is named all the same: made absolute first, so that a bare name and a full
+// one of the same file come out alike.
+std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    if (ec)
+        return std::nullopt;
+    return full;
+}
+
 // Whether `path` is the backup folder or a file in it: its copies are not for exports.
 bool inBackupFolder(const std::string& path) {
-    std::error_code ec;
-    const auto folder = std::filesystem::weakly_canonical(kBackupFolderName, ec);
-    if (ec)
+    const auto folder = resolved(kBackupFolderName);
+    const auto target = resolved(path);
+    if (!folder || !target)
         return false;
-    const auto target = std::filesystem::weakly_canonical(path, ec);
-    if (ec)
-        return false;
-    return target == folder || target.parent_path() == folder;
+    return *target == *folder || target->parent_path() == *folder ||
+           target->lexically_normal() == folder->lexically_normal() / "";
 }
 
-} // namespace
-
-void checkFields(const DialogFields& fields) {
-    const std::string fio = fields.fio();
-    if (fio.size() > TAbonent{}.Fio.kMax) {
-        std::string message(kNameTooLong);
-        message.append(std::to_string(fio.size())).append(kNothingWritten);
-        throw InputError(message, InputError::Fio);
-    }
-    const std::string paid = fields.summaVnes();
-    const std::string charged = fields.summaMtr();
-    checkAmount(paid, kPaidBox, InputError::SummaVnes);
-    checkAmount(charged, kChargedBox, InputError::SummaMtr);
-    // The balance is shown as a 32-bit number: a pair whose difference does not fit would show
-    // a wrong one.
-    if (!paid.empty() && !charged.empty()) {
-        const std::int64_t balance = std::int64_t{StrToInt(paid)} - std::int64_t{StrToInt(charged)};
-        if (balance < INT32_MIN || balance > INT32_MAX)
-            throw InputError(kBalanceOutOfRange.c_str(), InputError::SummaVnes);
-    }
-}
-
-namespace {
-
-// The grid's columns.
-constexpr int kPhoneColumn = 0;
-constexpr int kChargeColumn = 1;
-constexpr int kBalanceColumn = 2;
-
-// Paid minus charged in 32-bit arithmetic with wrap-around, as the amounts are 32-bit values.
-std::int32_t difference(std::int32_t paid, std::int32_t charged) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(paid) -
-                                     static_cast<std::uint32_t>(charged));
-}
-
-// The balance of a record whose two amounts are integers; nothing for any other record.
-std::optional<std::int32_t> balanceValue(const TAbonent& rec) {
-    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
-        return std::nullopt;
-    const auto paid = tryStrToInt(rec.SummaVnes.view());
-    const auto charged = tryStrToInt(rec.SummaMtr.view());
-    if (!paid || !charged)
-        return std::nullopt;
-    return difference(*paid, *charged);
-}
-
-} // namespace
-
-std::optional<std::string> balanceOf(const TAbonent& rec) {
-    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
-        return std::nullopt;
-    const std::int32_t paid = StrToInt(rec.SummaVnes.view());
-    const std::int32_t charged = StrToInt(rec.SummaMtr.view());
-    return IntToStr(difference(paid, charged));
-}
-
-// The grid's columns made from the table slots when they are read: phone, long-distance charge
-// and balance. A record without a balance gives no text for it.
-class TableCells : public CellSource {
-public:
-    explicit TableCells(const std::vector<TAbonent>& slots) : slots_(&slots) {}
-
-    bool cellText(int col, int row, std::string& out) const override {
-        if (row < 1 || static_cast<std::size_t>(row) >= slots_->size())
-            return false;
-        const TAbonent& rec = (*slots_)[static_cast<std::size_t>(row)];
-        switch (col) {
-        case kPhoneColumn:
-            out.assign(rec.Telefon.view());
-            return true;
-        case kChargeColumn:
-            out.assign(rec.SummaMtr.view());
-            return true;
-        case kBalanceColumn:
-            if (const auto balance = balanceValue(rec)) {
-                out = IntToStr(*balance);
-                return true;
-            }
-            return false;
-        default:
-            return false;
-        }
-    }
-
-    // A grid may outlive the store: it keeps showing the slots the store had.
-    void keep(std::vector<TAbonent>&& slots) {
-        kept_ = std::move(slots);
-        slots_ = &kept_;
-    }
-
-private:
-    const std::vector<TAbonent>* slots_;
-    std::vector<TAbonent> kept_;
-};
-
-SubscriberStore::SubscriberStore() : cells_(std::make_shared<TableCells>(Abonenty)) {}
-
-SubscriberStore::~SubscriberStore() {
-    if (cells_.use_count() > 1)
-        cells_->keep(std::move(Abonenty));
-}
-
-TAbonent& SubscriberStore::slot(int r) {
-    if (r >= static_cast<int>(Abonenty.size()))
-        Abonenty.resize(static_cast<std::size_t>(r) + 1);
-    return Abonenty[static_cast<std::size_t>(r)];
-}
-
-void SubscriberStore::bindData(const std::string& name) {
-    loadedPosition_.reset();
-    FAbonent.bind(name);
-}
-
-PathKind SubscriberStore::dataFileKind() {
+PathKind dataFileKind() {
     const PathKind kind = pathKind(kDataFileName);
     if (kind == PathKind::Folder)
         throw AppError(kDataFileIsFolder.c_str());
     return kind;
 }
 
-bool SubscriberStore::dataFileExists() { return dataFileKind() == PathKind::File; }
-
-void SubscriberStore::requireTableMatchesFile() const {
-    if (!tableMatchesFile_)
-        throw AppError(kStaleList.c_str());
+std::string_view bytesOf(const TAbonent& rec) {
+    return {reinterpret_cast<const char*>(&rec), kAbonentSize};
 }
 
-// Inline in the load's loop, where it runs for every record.
-[[gnu::always_inline]] inline SubscriberStore::Amounts
-SubscriberStore::amountsOf(const TAbonent& rec) {
-    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
-        return Amounts::Missing;
-    if (isPlainDecimal(rec.SummaVnes) && isPlainDecimal(rec.SummaMtr))
-        return Amounts::Integers;
-    return otherAmountsOf(rec);
+constexpr long long offsetOf(long long position) {
+    return position * static_cast<long long>(kAbonentSize);
 }
 
-SubscriberStore::Amounts SubscriberStore::otherAmountsOf(const TAbonent& rec) {
-    return isStrInt(rec.SummaVnes.view()) && isStrInt(rec.SummaMtr.view()) ? Amounts::Integers
-                                                                           : Amounts::NotIntegers;
-}
+// A descriptor for reading, closed on the way out: nothing read can be lost by a failed close.
+class ReadFd {
+public:
+    explicit ReadFd(const char* path) : fd_(fileSystem().open(path, O_RDONLY, 0)) {
+        if (fd_ < 0)
+            throw openFailure(path, errno);
+    }
+    ~ReadFd() { fileSystem().close(fd_); }
+    ReadFd(const ReadFd&) = delete;
+    ReadFd& operator=(const ReadFd&) = delete;
 
-SubscriberStore::LoadResult SubscriberStore::load(CellTable& grid) {
-    tableMatchesFile_ = false;
-    recoverInterruptedWrite(kDataFileName);
-    if (dataFileKind() == PathKind::Missing) {
-        tableMatchesFile_ = true;
-        return LoadResult::NoDataFile;
+    long long records() const {
+        const off_t bytes = fileSystem().size(fd_);
+        if (bytes < 0)
+            throw InOutError(ioCodeFromErrno(errno));
+        return static_cast<long long>(bytes) / static_cast<long long>(kAbonentSize);
     }
-    bindData(kDataFileName);
-    FAbonent.reset();
-    const long long count = FAbonent.fileSize();
-    if (count > kMaxRecords) {
-        FAbonent.close();
-        throw AppError(kTooManyRecords.c_str());
-    }
-    loadedCount_ = 0;
-    KolZap = static_cast<int>(count);
-    const int oldSlots = static_cast<int>(Abonenty.size());
-    try {
-        grid.setRowCount(KolZap + 1);
-        // New slots are copied from an empty record, cheaper than making each one afresh.
-        if (static_cast<int>(Abonenty.size()) <= KolZap)
-            Abonenty.resize(static_cast<std::size_t>(KolZap) + 1, TAbonent{});
-        if (static_cast<int>(AktivSpisok.size()) <= KolZap)
-            AktivSpisok.resize(static_cast<std::size_t>(KolZap) + 1);
-    } catch (const std::bad_alloc&) {
-        FAbonent.close();
-        throw AppError(kNoMemory.c_str());
-    }
-    // The grid is given the rows read so far, also when the load stops at a failure.
-    const int shown = grid.rowsShowing(*cells_);
-    try {
-        // A bad amount throws its conversion error once the record is in the table.
-        int r = 1;
-        for (; r <= std::min(shown, KolZap); ++r) {
-            const Amounts amounts = readShownRecord(grid, r);
-            loadedCount_ = r;
-            const TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
-            AktivSpisok.set(static_cast<std::size_t>(r), rec.Aktivnost);
-            if (amounts == Amounts::NotIntegers)
-                balanceOf(rec);
+    // Reads whole records from `first` on into `into` until `count` are read; returns how many
+    // were, fewer only when the file ends first. A failing read throws after the records before
+    // it are in place; `got` tells how many.
+    long long read(TAbonent* into, long long first, long long count, long long& got) const {
+        constexpr std::size_t kBlock = (1 << 20) / kAbonentSize * kAbonentSize;
+        auto* out = reinterpret_cast<char*>(into);
+        const auto total = static_cast<std::size_t>(count) * kAbonentSize;
+        std::size_t done = 0;
+        got = 0;
+        while (done < total) {
+            const ssize_t n =
+                fileSystem().pread(fd_, out + done, std::min(kBlock, total - done),
+                                   static_cast<off_t>(offsetOf(first)) + static_cast<off_t>(done));
+            if (n < 0)
+                throw InOutError(ioCodeFromErrno(errno));
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+            got = static_cast<long long>(done / kAbonentSize);
         }
-        for (; r <= std::min(oldSlots - 1, KolZap); ++r) {
-            TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
-            FAbonent.read(&rec);
-            const Amounts amounts = amountsOf(rec);
-            loadedCount_ = r;
-            AktivSpisok.set(static_cast<std::size_t>(r), rec.Aktivnost);
-            if (amounts == Amounts::NotIntegers)
-                balanceOf(rec);
-        }
-        // The slots this load made hold empty records: they are read a block at a time, and
-        // those written over past the records read, or read past a bad record, are emptied
-        // again, as if the load had read record by record.
-        while (r <= KolZap) {
-            TAbonent* block = &Abonenty[static_cast<std::size_t>(r)];
-            const int n = static_cast<int>(
-                FAbonent.readSome(block, static_cast<std::size_t>(KolZap - r + 1)));
-            if (r + n <= KolZap)
-                block[n] = TAbonent{};
-            for (int k = 0; k < n; ++k, ++r) {
-                const Amounts amounts = amountsOf(block[k]);
-                loadedCount_ = r;
-                AktivSpisok.set(static_cast<std::size_t>(r), block[k].Aktivnost);
-                if (amounts == Amounts::NotIntegers) {
-                    std::fill(block + k + 1, block + n, TAbonent{});
-                    FAbonent.seek(r);
-                    balanceOf(block[k]);
-                }
-            }
-        }
-    } catch (...) {
-        grid.showSource(cells_, loadedCount_, kAllColumns);
-        throw;
+        return got;
     }
-    grid.showSource(cells_, KolZap, kAllColumns);
-    FAbonent.close();
-    tableMatchesFile_ = true;
-    return LoadResult::Loaded;
-}
 
-// Reads the next record into slot r, which grid row r shows: the texts the new record does not
-// replace are set in the row first, so that the row keeps showing them.
-SubscriberStore::Amounts SubscriberStore::readShownRecord(CellTable& grid, int r) {
-    TAbonent& rec = Abonenty[static_cast<std::size_t>(r)];
-    // A record cut short leaves the old record's bytes behind its part, as in the slot.
-    TAbonent next = rec;
-    try {
-        FAbonent.read(&next);
-    } catch (...) {
-        for (int c = 0; c < grid.colCount(); ++c)
-            grid.setCell(c, r, grid.cell(c, r));
-        rec = next;
-        throw;
-    }
-    const Amounts amounts = amountsOf(next);
-    if (amounts != Amounts::Integers)
-        grid.setCell(kBalanceColumn, r, grid.cell(kBalanceColumn, r));
-    rec = next;
-    return amounts;
-}
+private:
+    int fd_;
+};
 
-void SubscriberStore::bindPicked(const std::string& path) { bindData(path); }
+} // namespace
 
-void SubscriberStore::Raschet(CellTable& grid) const {
-    const int rows = std::min(grid.rowCount(), static_cast<int>(Abonenty.size()));
-    // Balances are set up to the first record whose amounts are not integers, which throws.
-    int bad = 1;
-    while (bad < rows && amountsOf(Abonenty[static_cast<std::size_t>(bad)]) != Amounts::NotIntegers)
-        ++bad;
-    const int shown = std::min(grid.rowsShowing(*cells_), bad - 1);
-    grid.showSource(cells_, shown, columnBit(kBalanceColumn));
-    for (int r = shown + 1; r < bad; ++r) {
-        if (auto balance = balanceOf(Abonenty[static_cast<std::size_t>(r)]))
-            grid.setCell(kBalanceColumn, r, *balance);
-    }
-    if (bad < rows)
-        balanceOf(Abonenty[static_cast<std::size_t>(bad)]);
-}
-
-int SubscriberStore::Podchet(std::string_view aktivnost, const CellTable& grid) const {
-    int n = 0;
-    const int rows = grid.rowCount();
-    for (int r = 1; r < rows && r < static_cast<int>(Abonenty.size()); ++r) {
-        if (Abonenty[static_cast<std::size_t>(r)].Aktivnost == aktivnost)
-            ++n;
-    }
-    return n;
-}
-
-void SubscriberStore::fillRecord(TAbonent& rec, const DialogFields& fields) const {
-    // The third box read (amount paid) fills the field at offset 54 and the fourth
-    // (long-distance amount) the one at offset 43.
-    rec.Fio.assign(fields.fio());
-    rec.Telefon.assign(fields.telefon());
-    rec.SummaVnes.assign(fields.summaVnes());
-    rec.SummaMtr.assign(fields.summaMtr());
-    rec.Aktivnost.assign(fields.aktivnost());
-}
-
-TAbonent& SubscriberStore::stageNewRecord(const DialogFields& fields) {
-    checkFields(fields);
-    if (KolZap >= kMaxRecords)
-        throw AppError(kListFull.c_str());
-    ++KolZap;
-    TAbonent& rec = slot(KolZap);
-    fillRecord(rec, fields);
+TAbonent recordOf(const SubscriberFields& fields) {
+    TAbonent rec{};
+    rec.Fio.assign(fields.fio);
+    rec.Telefon.assign(fields.telefon);
+    rec.SummaVnes.assign(fields.summaVnes);
+    rec.SummaMtr.assign(fields.summaMtr);
+    rec.Aktivnost.assign(fields.aktivnost);
     return rec;
 }
 
-void SubscriberStore::createDataFile(const DialogFields& fields) {
-    bindData(kDataFileName);
-    recoverInterruptedWrite(kDataFileName);
-    if (dataFileKind() != PathKind::Missing) {
-        // Never replace subscribers that are already there: the new one goes after them.
-        Addsapis(fields);
-        return;
+void checkFields(const SubscriberFields& fields) {
+    if (fields.fio.size() > TAbonent{}.Fio.kMax) {
+        std::string message(kNameTooLong);
+        message.append(std::to_string(fields.fio.size())).append(kNothingWritten);
+        throw InputError(message, InputError::Fio);
     }
-    stageNewRecord(fields);
-    // There is nothing to keep before the first data file.
-    backedUp_ = true;
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(KolZap) * kAbonentSize);
-    for (int r = 1; r <= KolZap; ++r)
-        bytes.append(reinterpret_cast<const char*>(&Abonenty[static_cast<std::size_t>(r)]),
-                     kAbonentSize);
-    replaceFile(kDataFileName, kCopyFileName, bytes);
-    tableMatchesFile_ = false;
+    checkAmount(fields.summaVnes, kPaidBox, InputError::SummaVnes);
+    checkAmount(fields.summaMtr, kChargedBox, InputError::SummaMtr);
+    // The balance is shown as a 32-bit number: a pair whose difference does not fit would show
+    // a wrong one.
+    if (!fields.summaVnes.empty() && !fields.summaMtr.empty()) {
+        const std::int64_t balance =
+            std::int64_t{StrToInt(fields.summaVnes)} - std::int64_t{StrToInt(fields.summaMtr)};
+        if (balance < INT32_MIN || balance > INT32_MAX)
+            throw InputError(kBalanceOutOfRange.c_str(), InputError::SummaVnes);
+    }
 }
 
-const char* SubscriberStore::ownFileAt(const std::string& path) {
-    std::error_code ec;
-    const auto target = std::filesystem::weakly_canonical(path, ec);
-    if (ec)
-        return nullptr;
-    for (const char* name : kDataFolderFiles) {
-        const auto own = std::filesystem::weakly_canonical(name, ec);
-        if (ec)
-            continue;
-        if (target == own || (std::filesystem::equivalent(target, own, ec) && !ec))
-            return name;
-    }
-    return nullptr;
-}
+SubscriberStore::SubscriberStore(BackupClock clock) : clock_(std::move(clock)) {}
 
-void SubscriberStore::exportTable(const std::string& path) {
-    if (const char* own = ownFileAt(path)) {
-        if (std::string_view(own) == kDataFileName)
-            throw AppError(kExportOntoData.c_str());
-        std::string message(kOwnFileStart);
-        message.append(own).append(kOwnFileEnd);
-        throw AppError(message);
-    }
-    if (inBackupFolder(path))
-        throw AppError(kExportIntoBackups.c_str());
-    if (!tableMatchesFile_)
-        throw AppError(kIncompleteList.c_str());
-    bindData(path);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(loadedCount_) * kAbonentSize);
-    for (int r = 1; r <= loadedCount_; ++r)
-        bytes.append(reinterpret_cast<const char*>(&slot(r)), kAbonentSize);
-    // The new content goes to a file of its own first; one that happens to be there is kept.
-    for (int attempt = 1;; ++attempt) {
-        std::string temp = path + ".new";
-        if (attempt > 1)
-            temp += std::to_string(attempt);
-        try {
-            replaceFile(path, temp, bytes, /*exclusiveTemp=*/true);
-            return;
-        } catch (const InOutError&) {
-            if (attempt >= 100 || pathKind(temp) == PathKind::Missing)
-                throw;
+SubscriberStore::LoadResult SubscriberStore::load() {
+    return during(kReading, [this] {
+        undone_ = recoverInterruptedWrite(kDataFileName);
+        if (dataFileKind() == PathKind::Missing) {
+            // No data file is no subscriber: a list of none shows it as it is.
+            if (records_.empty())
+                current_ = true;
+            return LoadResult::NoDataFile;
         }
+        removeLeftovers();
+        const ReadFd file(kDataFileName);
+        const long long inFile = file.records();
+        if (inFile > kMaxRecords)
+            throw AppError(kTooManyRecords.c_str());
+        try {
+            if (records_.capacity() < static_cast<std::size_t>(inFile)) {
+                // Room for a few adds, so that the loads after them do not move every record.
+                std::vector<TAbonent>().swap(records_);
+                records_.reserve(static_cast<std::size_t>(inFile + inFile / 64));
+            }
+            records_.resize(static_cast<std::size_t>(inFile));
+        } catch (const std::bad_alloc&) {
+            throw AppError(kNoMemory.c_str());
+        }
+        unread_.reset();
+        current_ = true;
+        long long got = 0;
+        try {
+            file.read(records_.data(), 0, inFile, got);
+        } catch (const InOutError& e) {
+            records_.resize(static_cast<std::size_t>(got));
+            unread_ = Unread{inFile - got, e.what(), false};
+            throw;
+        }
+        // The file may have become shorter since its size was taken.
+        records_.resize(static_cast<std::size_t>(got));
+        const auto bad = std::find_if(records_.begin(), records_.end(), stopsTheLoad);
+        if (bad != records_.end()) {
+            const std::string text =
+                isStrInt(bad->SummaVnes.view()) ? bad->SummaMtr.str() : bad->SummaVnes.str();
+            records_.erase(bad + 1, records_.end());
+            unread_ = Unread{inFile - count(), ConvertError(text).what(), true};
+        }
+        return LoadResult::Loaded;
+    });
+}
+
+std::optional<UndoneWrite> SubscriberStore::takeUndoneAtLoad() {
+    return std::exchange(undone_, {});
+}
+
+// What a delete or a backup that failed on the way may have left behind, when no change is under
+// way: a "copf" beside a data file holds nothing the data file does not. (Without a data file it
+// may be the only copy of the list, and is left alone.) One that cannot be removed now is
+// overwritten by the next delete.
+void SubscriberStore::removeLeftovers() {
+    const std::string backupTemp = std::string(kBackupFolderName) + "/" + kDataFileName + ".new";
+    for (const std::string& path : {std::string(kCopyFileName), backupTemp}) {
+        PathKind kind = PathKind::Missing;
+        if (fileSystem().stat(path, kind) == 0 && kind == PathKind::File &&
+            fileSystem().unlink(path) == 0)
+            fileSystem().syncFolderOf(path);
     }
 }
 
-void SubscriberStore::Addsapis(const DialogFields& fields) {
-    bindData(kDataFileName);
-    recoverInterruptedWrite(kDataFileName);
-    dataFileKind();
-    FAbonent.reset();
-    const long long count = FAbonent.fileSize();
-    FAbonent.close();
-    if (count >= kMaxRecords)
-        throw AppError(kListFull.c_str());
-    const TAbonent& rec = stageNewRecord(fields);
+std::optional<std::string> SubscriberStore::whyReadOnly() const {
+    for (const char* path : {".", kDataFileName}) {
+        if (fileSystem().mayWrite(path) == 0)
+            continue;
+        const int err = errno;
+        if (err == ENOENT)
+            continue;
+        std::string message(kReadOnlyStart);
+        message.append(dataFolderPath()).append(kReadOnlyMiddle);
+        message.append(path == kDataFileName && err != EROFS ? std::string(kDataFileReadOnly)
+                                                             : whyNotWritable(err));
+        return message.append(kReadOnlyEnd);
+    }
+    return std::nullopt;
+}
+
+void SubscriberStore::requireWritable() const {
+    if (auto why = whyReadOnly())
+        throw AppError(*why);
+}
+
+long long SubscriberStore::recordsInFile() const { return ReadFd(kDataFileName).records(); }
+
+// The record at `position` as the file holds it now, when that is the one the operator saw.
+TAbonent SubscriberStore::recordOnDisk(int position, const TAbonent& shown) const {
+    const ReadFd file(kDataFileName);
+    TAbonent onDisk{};
+    long long got = 0;
+    if (position < 0 || file.read(&onDisk, position, 1, got) != 1 || !sameRecord(onDisk, shown))
+        throw AppError(kListChanged.c_str());
+    return onDisk;
+}
+
+Durability SubscriberStore::add(const SubscriberFields& fields) {
+    checkFields(fields);
+    const TAbonent rec = recordOf(fields);
+    requireWritable();
+    return during(kAdding, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        if (dataFileKind() == PathKind::Missing)
+            return createDataFile(rec);
+        const long long count = recordsInFile();
+        if (count >= kMaxRecords)
+            throw AppError(kListFull.c_str());
+        backUpBeforeFirstChange();
+        // Over an incomplete last record, if there is one.
+        const Durability made = writeInPlace(kDataFileName, offsetOf(count), bytesOf(rec));
+        current_ = false;
+        return made;
+    });
+}
+
+Durability SubscriberStore::createDataFile(const TAbonent& rec) {
+    std::string bytes;
+    bytes.reserve((records_.size() + 1) * kAbonentSize);
+    for (const TAbonent& r : records_)
+        bytes.append(bytesOf(r));
+    bytes.append(bytesOf(rec));
+    const Durability made = replaceFile(kDataFileName, kCopyFileName, bytes);
+    // There was nothing to keep before the first data file.
+    backedUp_ = true;
+    current_ = false;
+    return made;
+}
+
+Durability SubscriberStore::overwrite(int position, const TAbonent& shown,
+                                      const SubscriberFields& fields) {
+    checkFields(fields);
+    requireWritable();
+    return during(kEditing, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        recordOnDisk(position, shown);
+        return overwriteWith(position, recordOf(fields));
+    });
+}
+
+Durability SubscriberStore::switchOff(int position, const TAbonent& shown) {
+    requireWritable();
+    return during(kSwitchingOff, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        TAbonent rec = recordOnDisk(position, shown);
+        rec.Aktivnost.assign(kAktivVykl);
+        return overwriteWith(position, rec);
+    });
+}
+
+Durability SubscriberStore::overwriteWith(int position, const TAbonent& rec) {
     backUpBeforeFirstChange();
-    writeInPlace(kDataFileName, count * static_cast<long long>(kAbonentSize),
-                 {reinterpret_cast<const char*>(&rec), kAbonentSize});
-    tableMatchesFile_ = false;
+    const Durability made = writeInPlace(kDataFileName, offsetOf(position), bytesOf(rec));
+    current_ = false;
+    return made;
 }
 
-void SubscriberStore::PoiskSapis(long long position, DialogFields& fields) {
-    requireTableMatchesFile();
-    bindData(kDataFileName);
-    recoverInterruptedWrite(kDataFileName);
-    dataFileKind();
-    FAbonent.reset();
-    FAbonent.seek(position);
-    TAbonent rec;
-    FAbonent.read(&rec);
-    fields.setFio(rec.Fio.str());
-    fields.setTelefon(rec.Telefon.str());
-    fields.setSummaVnesValue(StrToInt(rec.SummaVnes.view()));
-    fields.setSummaMtrValue(StrToInt(rec.SummaMtr.view()));
-    fields.setAktivnost(rec.Aktivnost.str());
-    FAbonent.seek(position);
-    TekZapis = rec;
-    loadedPosition_ = position;
-}
-
-bool SubscriberStore::standsOnLoadedRecord() const {
-    return loadedPosition_ && FAbonent.isOpen() && FAbonent.filePos() == *loadedPosition_ &&
-           FAbonent.name() == kDataFileName;
-}
-
-long long SubscriberStore::takeLoadedPosition() {
-    if (!standsOnLoadedRecord())
-        throw AppError(kNoLoadedRecord.c_str());
-    const long long position = *loadedPosition_;
-    loadedPosition_.reset();
-    // The channel was only read through; the write below has descriptors of its own.
-    releaseDataFile();
-    return position;
-}
-
-void SubscriberStore::overwrite(long long position, const TAbonent& rec) {
-    backUpBeforeFirstChange();
-    writeInPlace(kDataFileName, position * static_cast<long long>(kAbonentSize),
-                 {reinterpret_cast<const char*>(&rec), kAbonentSize});
-    tableMatchesFile_ = false;
+Durability SubscriberStore::remove(int position, const TAbonent& shown) {
+    requireWritable();
+    return during(kDeleting, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        const long long count = recordsInFile();
+        recordOnDisk(position, shown);
+        // The old data file is about to lose its name: the backup folder keeps it by another.
+        const bool backedUpBefore = backedUp_;
+        const std::string kept = backUpDataFile(BackupBy::Link);
+        // An incomplete last record is not copied.
+        const ByteRanges stay = {{0, offsetOf(position)},
+                                 {offsetOf(position + 1), offsetOf(count)}};
+        try {
+            const Durability made = replaceWithPartsOf(kDataFileName, kCopyFileName, stay);
+            current_ = false;
+            return made;
+        } catch (const InOutError&) {
+            // The data file keeps its name, and the changes to come would be written into its
+            // second name too: that is no copy of it. The run's next change copies it instead.
+            if (!kept.empty())
+                fileSystem().unlink(kept);
+            backedUp_ = backedUpBefore;
+            throw;
+        }
+    });
 }
 
 void SubscriberStore::backUpBeforeFirstChange() {
@@ -524,11 +438,11 @@ void SubscriberStore::backUpBeforeFirstChange() {
 std::string SubscriberStore::backUpDataFile(BackupBy how) {
     std::string copy;
     try {
-        copy = backUp(kDataFileName, kBackupFolderName, backupClock(), how, kBackupsKept);
+        copy = backUp(kDataFileName, kBackupFolderName, clock_(), how, kBackupsKept);
     } catch (const InOutError& e) {
         std::string message(kBackupFailedStart);
         message.append(kBackupFolderName).append(kBackupFailedMiddle);
-        message.append(backupFailureReason(e.code()));
+        message.append(reasonOf(e.code()));
         message.append(kBackupFailedEnd);
         throw AppError(message);
     }
@@ -536,108 +450,82 @@ std::string SubscriberStore::backUpDataFile(BackupBy how) {
     return copy;
 }
 
-void SubscriberStore::EditSapis(const DialogFields& fields) {
-    if (!standsOnLoadedRecord())
-        throw AppError(kNoLoadedRecord.c_str());
-    checkFields(fields);
-    TAbonent rec{};
-    fillRecord(rec, fields);
-    overwrite(takeLoadedPosition(), rec);
+const char* SubscriberStore::ownFileAt(const std::string& path) {
+    const auto target = resolved(path);
+    if (!target)
+        return nullptr;
+    for (const char* name : kDataFolderFiles) {
+        const auto own = resolved(name);
+        std::error_code ec;
+        if (own && (*target == *own || (std::filesystem::equivalent(*target, *own, ec) && !ec)))
+            return name;
+    }
+    return nullptr;
 }
 
-void SubscriberStore::writeBackSwitchedOff() {
-    TAbonent rec = TekZapis;
-    // Only the length and the first four characters change; the bytes after them stay.
-    rec.Aktivnost.assign(kAktivVykl);
-    overwrite(takeLoadedPosition(), rec);
-}
-
-void SubscriberStore::releaseDataFile() {
-    loadedPosition_.reset();
-    if (FAbonent.isOpen()) {
-        try {
-            FAbonent.close();
-        } catch (const InOutError&) {
-            // Only read from: nothing can be lost by a failed close.
-        }
+Durability SubscriberStore::exportTo(const std::string& path) {
+    if (const char* own = ownFileAt(path)) {
+        if (std::string_view(own) == kDataFileName)
+            throw AppError(kExportOntoData.c_str());
+        std::string message(kOwnFileStart);
+        message.append(own).append(kOwnFileEnd);
+        throw AppError(message);
     }
-}
-
-bool SubscriberStore::DeleteSapis(long long position, const std::function<bool()>& confirm) {
-    requireTableMatchesFile();
-    FCopf.bind(kCopyFileName);
-    bindData(kDataFileName);
-    recoverInterruptedWrite(kDataFileName);
-    dataFileKind();
-    FAbonent.reset();
-    FCopf.rewrite();
-    long long i = 0;
-    bool offered = false;
-    bool deleted = false;
-    TAbonent rec;
-    while (!FAbonent.eof()) {
-        FAbonent.read(&rec);
-        if (!offered && i == position) {
-            offered = true;
-            deleted = confirm();
-            if (!deleted)
-                FCopf.write(&rec);
-            continue;
-        }
-        FCopf.write(&rec);
-        ++i;
-    }
-    FAbonent.close();
-    FCopf.flush();
-    FCopf.close();
-    if (!offered) {
-        FCopf.erase(); // nothing to replace: the copy is not needed
-        return false;
-    }
-    const bool backedUpBefore = backedUp_;
-    std::string kept;
-    if (deleted) {
-        try {
-            // The old data file is about to lose its name: the backup folder keeps it by another.
-            kept = backUpDataFile(BackupBy::Link);
-        } catch (const AppError&) {
+    if (inBackupFolder(path))
+        throw AppError(kExportIntoBackups.c_str());
+    if (unread_)
+        throw AppError(kIncompleteList.c_str());
+    if (!current_)
+        throw AppError(kStaleExport.c_str());
+    std::string bytes;
+    bytes.reserve(records_.size() * kAbonentSize);
+    for (const TAbonent& r : records_)
+        bytes.append(bytesOf(r));
+    std::string what(kExportingStart);
+    what.append(cp1251::fromUtf8(path)).append(kExportingEnd);
+    return during(what, [&] {
+        // The new content goes to a file of its own first; one that happens to be there is kept.
+        for (int attempt = 1;; ++attempt) {
+            std::string temp = path + ".new";
+            if (attempt > 1)
+                temp += std::to_string(attempt);
             try {
-                FCopf.erase();
+                return replaceFile(path, temp, bytes, /*exclusiveTemp=*/true);
             } catch (const InOutError&) {
-                // A copy left behind is rewritten by the next delete; the refusal is what counts.
+                if (attempt >= 100 || pathKind(temp) == PathKind::Missing)
+                    throw;
             }
-            throw;
         }
-        // From the rename on the table no longer shows the file, even when making it durable
-        // fails.
-        tableMatchesFile_ = false;
-    }
-    try {
-        FCopf.rename(kDataFileName);
-    } catch (const AppError&) {
-        if (!kept.empty() && FCopf.name() == kCopyFileName) {
-            // The data file keeps its name, and the changes to come would be written into its
-            // second name too: that is no copy of it. The run's next change copies it instead,
-            // also when the second name cannot be removed.
-            fileSystem().unlink(kept);
-            backedUp_ = backedUpBefore;
-        }
-        throw;
-    }
-    return true;
+    });
 }
 
-void SubscriberStore::PoiskSApis2(
-    std::string_view phone, const std::function<void(long long row, const TAbonent&)>& onMatch) {
-    bindData(kDataFileName);
-    recoverInterruptedWrite(kDataFileName);
-    dataFileKind();
-    FAbonent.reset(/*readOnly=*/true);
-    TAbonent rec;
-    while (!FAbonent.eof()) {
-        FAbonent.read(&rec);
-        if (rec.Telefon == phone)
-            onMatch(FAbonent.filePos(), rec);
-    }
-    FAbonent.close();
+std::optional<SubscriberStore::Match> SubscriberStore::lookUp(std::string_view phone) const {
+    return during(kLookingUp, [&]() -> std::optional<Match> {
+        recoverInterruptedWrite(kDataFileName);
+        dataFileKind();
+        const ReadFd file(kDataFileName);
+        const long long count = file.records();
+        // The phone field as it lies in the record: its length, then its characters.
+        ShortString<11> wanted{};
+        if (phone.size() > wanted.kMax)
+            return std::nullopt;
+        wanted.assign(phone);
+        constexpr long long kBlock = (1 << 20) / kAbonentSize;
+        std::vector<TAbonent> block(static_cast<std::size_t>(std::min(kBlock, count)));
+        std::optional<Match> found;
+        for (long long first = 0; first < count;) {
+            long long got = 0;
+            const long long n =
+                file.read(block.data(), first, std::min(kBlock, count - first), got);
+            if (n == 0)
+                break;
+            for (long long k = 0; k < n; ++k) {
+                const ShortString<11>& tel = block[static_cast<std::size_t>(k)].Telefon;
+                if (tel.len == wanted.len && std::memcmp(tel.chars, wanted.chars, tel.len) == 0)
+                    found = Match{static_cast<int>(first + k), block[static_cast<std::size_t>(k)]};
+            }
+            first += n;
+        }
+        return found;
+    });
 }

@@ -1,48 +1,52 @@
 #pragma once
 
+#include "DurableFile.h"
+
 #include <QString>
 
-#include <string>
 #include <string_view>
-#include <vector>
 
-class ActivityList;
-class CellTable;
+struct SubscriberFields;
+struct TAbonent;
 
 // What each window of views/ needs of the main window, and nothing more. The main window hands
-// itself to a window when it creates it.
+// itself to a window when it creates it. A change throws when it was not made.
 
-// The subscriber dialog: which record the grid has selected, and what follows a change.
+// The subscriber dialog: writing what the operator entered, and what follows.
 class SubscriberDialogHost {
 public:
     virtual ~SubscriberDialogHost() = default;
-    // 0-based position of the record in the grid's selected row.
-    virtual int selectedPosition() const = 0;
-    // After a change that was made: reload the table and the grid and recompute the balances; a
-    // failure is reported as a failed reload after `done`, the change's own report.
-    virtual void reloadAfterChange(const QString& done) = 0;
-    // Recompute the grid's balance column.
-    virtual void Raschet() = 0;
+    // Appends a new subscriber.
+    virtual Durability Addsapis(const SubscriberFields& fields) = 0;
+    // Writes the fields over the subscriber at `position`, shown in the dialog as `shown`.
+    virtual Durability EditSapis(int position, const TAbonent& shown,
+                                 const SubscriberFields& fields) = 0;
+    // After a change that was made: reload the list; a failure is reported as a failed reload
+    // after `done`, the change's own report.
+    virtual void reloadAfterChange(const QString& done, Durability made) = 0;
 };
 
-// The debtors window: the main grid it picks debtors from, and the switch-off.
+// The debtors window: the switch-off, and the reload after it.
 class DebtorsHost {
 public:
     virtual ~DebtorsHost() = default;
-    virtual const CellTable& mainGrid() const = 0;
-    // Activity text of the record shown in each grid row (index = row).
-    virtual const ActivityList& AktivSpisok() const = 0;
-    // Loads the record at `position` for a change, as the subscriber dialog shows it.
-    virtual void PoiskSapis(long long position) = 0;
-    // Switches the subscriber that PoiskSapis loaded off, in the data file.
-    virtual void writeBackSwitchedOff() = 0;
-    // Reloads the table and the grid: 2 from the data file.
+    // Switches the subscriber at `position`, listed as `shown`, off in the data file.
+    virtual Durability switchOff(int position, const TAbonent& shown) = 0;
+    // Reloads the list from the data file.
     virtual void Sagruska(int mode) = 0;
 };
+
+// What the operator is told, after the change's own report, when a change was made but the disk
+// did not confirm its new name.
+inline QString notYetCertain() {
+    return QStringLiteral("Изменение сделано, но диск не подтвердил, что оно сохранено надёжно: "
+                          "если в ближайшие минуты отключится питание, оно может пропасть. "
+                          "Проверьте диск и место на нём.");
+}
 
 // The chart window: how many loaded subscribers have an activity.
 class ChartHost {
 public:
     virtual ~ChartHost() = default;
-    virtual int Podchet(std::string_view aktivnost) = 0;
+    virtual int Podchet(std::string_view aktivnost) const = 0;
 };

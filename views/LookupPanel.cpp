@@ -14,7 +14,7 @@
 
 LookupPanel::LookupPanel(QWidget* parent) : Panel(parent) {}
 
-void LookupPanel::attach(SubscriberStore& store, std::function<QString()> selectedCell) {
+void LookupPanel::attach(const SubscriberStore& store, std::function<QString()> selectedCell) {
     store_ = &store;
     selectedCell_ = std::move(selectedCell);
     Edit1 = findChild<CellDropEdit*>(QStringLiteral("Edit1"));
@@ -51,13 +51,15 @@ void LookupPanel::clearResults() {
 void LookupPanel::PoiskSApis2(const QString& phone) {
     // No other subscriber's data may stand under the number looked up.
     clearResults();
-    store_->PoiskSApis2(toCp(phone), [this](long long row, const TAbonent& r) {
-        emit subscriberFound(static_cast<int>(row));
-        Edit2->setText(fromCp(r.Fio.view()));
-        MaskEdit2->setText(fromCp(r.SummaVnes.view()));
-        MaskEdit3->setText(fromCp(r.SummaMtr.view()));
-        Edit5->setText(fromCp(r.Aktivnost.view()));
-    });
+    const auto found = store_->lookUp(toCp(phone));
+    if (!found)
+        return;
+    const TAbonent& r = found->record;
+    Edit2->setText(fromCp(r.Fio.view()));
+    MaskEdit2->setText(fromCp(r.SummaVnes.view()));
+    MaskEdit3->setText(fromCp(r.SummaMtr.view()));
+    Edit5->setText(fromCp(r.Aktivnost.view()));
+    emit subscriberFound(found->position);
 }
 
 void LookupPanel::lookUp(const QString& phone) {

@@ -20,7 +20,7 @@ public:
 
     // Connects the panel's controls; `selectedCell` gives the text of the grid cell the operator
     // selected last, which is what a drag out of the grid carries.
-    void attach(SubscriberStore& store, std::function<QString()> selectedCell);
+    void attach(const SubscriberStore& store, std::function<QString()> selectedCell);
 
     // Shows the panel with `phone` in its number box and looks it up.
     void lookUp(const QString& phone);
@@ -33,14 +33,14 @@ public:
     void Panel2MouseMove();
 
 signals:
-    // A subscriber with the phone was found in this grid row (the last one, when there are
-    // several).
-    void subscriberFound(int row);
+    // A subscriber with the phone was found at this file position (the last one, when there
+    // are several).
+    void subscriberFound(int position);
 
 private:
     void clearResults();
 
-    SubscriberStore* store_ = nullptr;
+    const SubscriberStore* store_ = nullptr;
     std::function<QString()> selectedCell_;
     CellDropEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;

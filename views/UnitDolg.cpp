@@ -1,14 +1,13 @@
 #include "UnitDolg.h"
 
-#include "ActivityList.h"
 #include "ButtonPictures.h"
-#include "CellTable.h"
 #include "DesignPictures.h"
 #include "Guard.h"
 #include "Hosts.h"
 #include "MessageBox.h"
 #include "Panel.h"
-#include "Rules.h"
+#include "SubscriberTableModel.h"
+#include "TAbonent.h"
 #include "Text.h"
 #include "VclColor.h"
 #include "WindowLook.h"
@@ -16,18 +15,19 @@
 
 #include <QMouseEvent>
 
-TDolg::TDolg(DebtorsHost& host, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TDolg>()), host_(host) {
+TDolg::TDolg(DebtorsHost& host, SubscriberTableModel& records, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TDolg>()), host_(host), records_(records),
+      debtors_(new DebtorsModel(records, this)) {
     ui_->setupUi(this);
     WindowLook::init(this, VclColor::clBtnFace);
     setModal(true);
     setMouseTracking(true);
     setFixedSize(size());
+    ui_->StringGrid1->setModel(debtors_);
+    ui_->StringGrid1->setColWidths({100, 50, 50});
     ui_->Image1->setPicture(DesignPictures::switchOff());
     ui_->Image2->setPicture(DesignPictures::ok());
 
-    connect(ui_->StringGrid1, &StringGrid::cellSelecting, this,
-            guard(this, &TDolg::StringGrid1SelectCell));
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TDolg::Image1Click));
     connect(ui_->Image2, &PictureImage::clicked, this, guard(this, &TDolg::Image2Click));
     ButtonPictures::attach(ui_->Image1, ButtonPictures::kSwitchOff);
@@ -37,61 +37,25 @@ TDolg::TDolg(DebtorsHost& host, QWidget* parent)
 TDolg::~TDolg() = default;
 
 void TDolg::FormShow() {
-    ui_->StringGrid1->setHeadings({{QStringLiteral("Телефон абонента"), 100},
-                                   {QStringLiteral("Остаток"), 50},
-                                   {QStringLiteral("Активность"), 50}});
     OtborDolg();
+    // The list has the focus: a key pressed at once moves in it and switches nobody off.
+    ui_->StringGrid1->setFocus();
 }
 
 void TDolg::OtborDolg() {
-    const CellTable& main = host_.mainGrid();
-    const auto& aktiv = host_.AktivSpisok();
-    GridModel& list = ui_->StringGrid1->cells();
-    for (int r = 1; r < main.rowCount(); ++r) {
-        if (!isDebtorRow(main, r))
-            continue;
-        const std::string& balance = main.cell(2, r);
-        const std::string a =
-            r < static_cast<int>(aktiv.size()) ? aktiv[static_cast<std::size_t>(r)] : std::string();
-        int target = list.rowCount() - 1;
-        if (!list.cell(0, target).empty()) {
-            list.setRowCount(list.rowCount() + 1);
-            target = list.rowCount() - 1;
-        }
-        list.setCell(0, target, main.cell(0, r));
-        list.setCell(1, target, balance);
-        list.setCell(2, target, a);
-    }
+    debtors_->invalidate();
+    ui_->StringGrid1->selectCell(0, debtors_->rowCount() > 0 ? 1 : 0);
 }
-
-void TDolg::FormClose() {
-    GridModel& list = ui_->StringGrid1->cells();
-    for (int c = 0; c < list.colCount(); ++c)
-        for (int r = 1; r < list.rowCount(); ++r)
-            list.setCell(c, r, {});
-    list.setRowCount(2);
-}
-
-void TDolg::done(int result) {
-    guarded(this, [this] { FormClose(); });
-    QDialog::done(result);
-}
-
-void TDolg::StringGrid1SelectCell(int, int row) { DolgSelRow = row; }
 
 void TDolg::Image1Click() {
     // The switch acts on the debtor highlighted in the list the operator sees.
-    const StringGrid& list = *ui_->StringGrid1;
-    const int row = list.Row();
-    const std::string& phone = list.cells().cell(0, row);
-    if (row < list.FixedRows() || phone.empty())
+    const int position = debtors_->positionOf(ui_->StringGrid1->Row() - 1);
+    if (position < 0) {
+        MessageBox::information(this, QStringLiteral("Выберите должника в списке."));
         return;
-    const int found = lastRowWithPhone(host_.mainGrid(), phone);
-    if (found == 0)
-        return;
-    DolgZap = found;
-    host_.PoiskSapis(DolgZap - 1);
-    host_.writeBackSwitchedOff();
+    }
+    const TAbonent shown = records_.recordAt(position);
+    const Durability made = host_.switchOff(position, shown);
     try {
         host_.Sagruska(2);
     } catch (const std::exception& e) {
@@ -101,6 +65,8 @@ void TDolg::Image1Click() {
         return;
     }
     MessageBox::information(this, QStringLiteral("Обслуживание абонента отключено"));
+    if (made == Durability::NotYetCertain)
+        MessageBox::error(this, notYetCertain());
 }
 
 void TDolg::Image2Click() { close(); }

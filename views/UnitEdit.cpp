@@ -3,10 +3,11 @@
 #include "AutoSize.h"
 #include "ButtonPictures.h"
 #include "DesignPictures.h"
+#include "FormShow.h"
 #include "Guard.h"
 #include "Hosts.h"
 #include "Panel.h"
-#include "SubscriberStore.h"
+#include "StrToInt.h"
 #include "Text.h"
 #include "VclColor.h"
 #include "WindowLook.h"
@@ -17,14 +18,40 @@
 const QString TEditi::kCaptionNew = QStringLiteral("Новый абонент");
 const QString TEditi::kCaptionEdit = QStringLiteral("Редактирование абонента");
 
-TEditi::TEditi(SubscriberStore& store, SubscriberDialogHost& host, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TEditi>()), store_(store), host_(host) {
+namespace {
+
+// Shows a stored amount in its box: an integer as its number, any other text as it is, so that
+// the operator sees what is there and can put it right.
+void showAmount(SpinEdit* box, const ShortString<10>& amount) {
+    if (const auto value = tryStrToInt(amount.view()))
+        box->setValue(*value);
+    else
+        box->setText(fromCp(amount.view()));
+}
+
+// The text an amount box gives: what the operator typed, or, in a box left as it was loaded,
+// the stored text where the number shown would not fit the field.
+std::string amountText(const SpinEdit* box, const std::optional<TAbonent>& shown,
+                       std::string (*stored)(const TAbonent&)) {
+    std::string text = toCp(box->text());
+    if (!box->isModified() && shown && text.size() > ShortString<10>::kMax)
+        return stored(*shown);
+    return text;
+}
+
+} // namespace
+
+TEditi::TEditi(SubscriberDialogHost& host, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TEditi>()), host_(host) {
     ui_->setupUi(this);
     WindowLook::init(this, VclColor::clBtnFace);
     setModal(true);
     setMouseTracking(true);
     setFixedSize(size());
+    // What is typed into the activity box is what is stored: no completion, no change of case.
     ui_->ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ui_->ComboBox1->setCompleter(nullptr);
+    ui_->ComboBox1->setDuplicatesEnabled(true);
     ui_->ComboBox1->setCurrentIndex(-1);
     ui_->ComboBox1->setEditText(QString());
     ui_->MaskEdit3->setMaskText(QString());
@@ -37,6 +64,24 @@ TEditi::TEditi(SubscriberStore& store, SubscriberDialogHost& host, QWidget* pare
 
 TEditi::~TEditi() = default;
 
+int TEditi::run(Mode mode) {
+    mode_ = mode;
+    setWindowTitle(mode == Mode::Add ? kCaptionNew : kCaptionEdit);
+    return showModalForm(this);
+}
+
+void TEditi::openForAdd() {
+    position_ = -1;
+    shown_.reset();
+    run(Mode::Add);
+}
+
+void TEditi::openForEdit(int position, const TAbonent& record) {
+    position_ = position;
+    shown_ = record;
+    run(Mode::Edit);
+}
+
 void TEditi::FormShow() {
     ui_->Edit1->setText(QString());
     ui_->MaskEdit3->setMaskText(QString());
@@ -45,24 +90,38 @@ void TEditi::FormShow() {
     ui_->ComboBox1->setCurrentIndex(-1);
     ui_->ComboBox1->setEditText(QString());
     ui_->Edit1->setFocus();
-    if (windowTitle() == kCaptionEdit)
-        store_.PoiskSapis(host_.selectedPosition(), *this);
+    if (mode_ == Mode::Edit && shown_)
+        PoiskSapis(*shown_);
+}
+
+void TEditi::PoiskSapis(const TAbonent& record) {
+    ui_->Edit1->setText(fromCp(record.Fio.view()));
+    ui_->MaskEdit3->setMaskText(fromCp(record.Telefon.view()));
+    showAmount(ui_->SpinEdit2, record.SummaVnes);
+    showAmount(ui_->SpinEdit3, record.SummaMtr);
+    const QString activity = fromCp(record.Aktivnost.view());
+    ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->findText(activity, Qt::MatchExactly));
+    ui_->ComboBox1->setEditText(activity);
+}
+
+SubscriberFields TEditi::fields() const {
+    SubscriberFields f;
+    f.fio = toCp(ui_->Edit1->text());
+    f.telefon = toCp(ui_->MaskEdit3->maskText());
+    f.summaVnes =
+        amountText(ui_->SpinEdit2, shown_, [](const TAbonent& r) { return r.SummaVnes.str(); });
+    f.summaMtr =
+        amountText(ui_->SpinEdit3, shown_, [](const TAbonent& r) { return r.SummaMtr.str(); });
+    f.aktivnost = toCp(ui_->ComboBox1->currentText());
+    return f;
 }
 
 void TEditi::Image1Click() {
-    const bool adding = windowTitle() == kCaptionNew;
-    if (!adding && windowTitle() != kCaptionEdit) {
-        host_.Raschet();
-        accept();
-        return;
-    }
+    const SubscriberFields input = fields();
+    Durability made{};
     try {
-        if (!adding)
-            store_.EditSapis(*this);
-        else if (store_.dataFileExists())
-            store_.Addsapis(*this);
-        else
-            store_.createDataFile(*this);
+        made =
+            mode_ == Mode::Add ? host_.Addsapis(input) : host_.EditSapis(position_, *shown_, input);
     } catch (const InputError& e) {
         // The box to put right takes the focus back from the message.
         QWidget* boxes[] = {ui_->Edit1, ui_->SpinEdit2, ui_->SpinEdit3};
@@ -72,14 +131,9 @@ void TEditi::Image1Click() {
     // Once the record is written the dialog's work is done: it closes whatever the reload
     // says, so that a second OK cannot write the subscriber again.
     accept();
-    host_.reloadAfterChange(adding ? QStringLiteral("Абонент записан")
-                                   : QStringLiteral("Изменения записаны"));
-}
-
-void TEditi::done(int result) {
-    // An edit left without OK lets go of the data file it stood on.
-    store_.releaseDataFile();
-    QDialog::done(result);
+    host_.reloadAfterChange(mode_ == Mode::Add ? QStringLiteral("Абонент записан")
+                                               : QStringLiteral("Изменения записаны"),
+                            made);
 }
 
 void TEditi::FormMouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPictures::kOk); }
@@ -88,19 +142,4 @@ void TEditi::mouseMoveEvent(QMouseEvent* event) {
     if (isFreeAreaMove(this, event->position().toPoint()))
         guarded(this, [this] { FormMouseMove(); });
     QDialog::mouseMoveEvent(event);
-}
-
-std::string TEditi::fio() const { return toCp(ui_->Edit1->text()); }
-std::string TEditi::telefon() const { return toCp(ui_->MaskEdit3->maskText()); }
-std::string TEditi::summaVnes() const { return toCp(ui_->SpinEdit2->text()); }
-std::string TEditi::summaMtr() const { return toCp(ui_->SpinEdit3->text()); }
-std::string TEditi::aktivnost() const { return toCp(ui_->ComboBox1->currentText()); }
-
-void TEditi::setFio(const std::string& text) { ui_->Edit1->setText(fromCp(text)); }
-void TEditi::setTelefon(const std::string& text) { ui_->MaskEdit3->setMaskText(fromCp(text)); }
-void TEditi::setSummaVnesValue(std::int32_t value) { ui_->SpinEdit2->setValue(value); }
-void TEditi::setSummaMtrValue(std::int32_t value) { ui_->SpinEdit3->setValue(value); }
-void TEditi::setAktivnost(const std::string& text) {
-    ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->findText(fromCp(text)));
-    ui_->ComboBox1->setEditText(fromCp(text));
 }

@@ -1,53 +1,60 @@
 #pragma once
 
-#include "DialogFields.h"
+#include "SubscriberFields.h"
+#include "TAbonent.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class SubscriberDialogHost;
-class SubscriberStore;
 namespace Ui {
 class TEditi;
 }
 
-// The subscriber dialog. Its mode travels in its caption: "Новый абонент" adds a subscriber,
-// "Редактирование абонента" edits the one selected in the main grid. Its five fields are where
-// every record written comes from and where a record read for a change goes; they keep their
-// contents after the dialog closes.
-class TEditi : public QDialog, public DialogFields {
+// The subscriber dialog: a new subscriber, or a change of the one at a position. Its caption
+// follows its mode. What the operator entered goes to the main window as a value; the boxes keep
+// their contents after the dialog closes.
+class TEditi : public QDialog {
     Q_OBJECT
 public:
     static const QString kCaptionNew;
     static const QString kCaptionEdit;
 
-    TEditi(SubscriberStore& store, SubscriberDialogHost& host, QWidget* parent = nullptr);
+    enum class Mode { Add, Edit };
+
+    explicit TEditi(SubscriberDialogHost& host, QWidget* parent = nullptr);
     ~TEditi() override;
 
+    // Shows the dialog modally, with empty boxes for a new subscriber.
+    void openForAdd();
+    // Shows the dialog modally with the subscriber at `position` (as the list shows it) for a
+    // change.
+    void openForEdit(int position, const TAbonent& record);
+
+    Mode mode() const { return mode_; }
+
+    // The show handler: empty boxes, then the subscriber being changed.
     void FormShow();
-    void Image1Click();
-    void FormMouseMove();
 
-    // DialogFields
-    std::string fio() const override;
-    std::string telefon() const override;
-    std::string summaVnes() const override;
-    std::string summaMtr() const override;
-    std::string aktivnost() const override;
-    void setFio(const std::string& text) override;
-    void setTelefon(const std::string& text) override;
-    void setSummaVnesValue(std::int32_t value) override;
-    void setSummaMtrValue(std::int32_t value) override;
-    void setAktivnost(const std::string& text) override;
-
-    void done(int result) override;
+    // The boxes' texts as they are to be written: an amount box the operator did not touch
+    // gives back the stored text when the number it shows would not fit the field.
+    SubscriberFields fields() const;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    void PoiskSapis(const TAbonent& record);
+    void Image1Click();
+    void FormMouseMove();
+    int run(Mode mode);
+
     std::unique_ptr<Ui::TEditi> ui_;
-    SubscriberStore& store_;
     SubscriberDialogHost& host_;
+    Mode mode_ = Mode::Add;
+    // The subscriber being changed, as the list showed it, and where.
+    int position_ = -1;
+    std::optional<TAbonent> shown_;
 };

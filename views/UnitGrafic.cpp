@@ -9,7 +9,7 @@
 
 #include <QVBoxLayout>
 
-TGrafic::TGrafic(ChartHost& host, QWidget* parent)
+TGrafic::TGrafic(const ChartHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TGrafic>()), host_(host) {
     ui_->setupUi(this);
     WindowLook::init(this, VclColor::clBtnFace);

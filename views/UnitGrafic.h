@@ -14,12 +14,12 @@ class TGrafic;
 class TGrafic : public QWidget {
     Q_OBJECT
 public:
-    TGrafic(ChartHost& host, QWidget* parent = nullptr);
+    TGrafic(const ChartHost& host, QWidget* parent = nullptr);
     ~TGrafic() override;
 
     void FormShow();
 
 private:
     std::unique_ptr<Ui::TGrafic> ui_;
-    ChartHost& host_;
+    const ChartHost& host_;
 };

@@ -2,8 +2,9 @@
 #include "Reference.h"
 #include "TempDir.h"
 
-#include "CellTable.h"
+#include "DataFolderFiles.h"
 #include "Errors.h"
+#include "Rules.h"
 #include "SubscriberStore.h"
 
 #include <cstring>
@@ -21,10 +22,6 @@ std::string_view text(const char* record, Field f) {
     const std::size_t len = static_cast<unsigned char>(record[f.offset]);
     return {record + f.offset + 1, std::min(len, f.max)};
 }
-
-// A cell a load must overwrite or, for the balance of a record with an empty amount, leave.
-constexpr char kStale[] = "stale";
-constexpr char kHeading[] = "heading";
 
 } // namespace
 
@@ -50,41 +47,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             failingRow = r, failure = notAnInteger(charged);
     }
 
-    // A grid left by an earlier, longer load.
-    MemoryCellTable grid(3, count + 3);
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int c = 0; c < 3; ++c)
-            grid.setCell(c, r, r == 0 ? kHeading : kStale);
-
+    // A store that has shown a longer list before.
     SubscriberStore store;
-    std::string thrown;
-    try {
-        require(store.load(grid) == SubscriberStore::LoadResult::Loaded, "the file was not loaded");
-    } catch (const ConvertError& e) {
-        thrown = e.what();
+    {
+        const std::string input(bytes, size);
+        writeFile(kDataFileName,
+                  std::string((static_cast<std::size_t>(count) + 3) * kRecord, '\0'));
+        store.load();
+        writeFile(kDataFileName, input);
     }
-    require(thrown == failure, "the load failed otherwise than at the first bad amount");
-    require(grid.rowCount() == count + 1, "row count is not the record count plus the heading");
-    for (int c = 0; c < 3; ++c)
-        require(grid.cell(c, 0) == kHeading, "the heading row changed");
+    require(store.load() == SubscriberStore::LoadResult::Loaded, "the file was not loaded");
+    const int shown = failingRow == 0 ? count : failingRow;
+    require(store.count() == shown, "the records shown are not those up to the first bad amount");
     if (failingRow == 0) {
-        require(store.KolZap == count, "KolZap is not the record count");
-        require(!store.FAbonent.isOpen(), "the data file was left open");
+        require(!store.unread(), "a whole file is said to be read only in part");
+    } else {
+        require(store.unread() && store.unread()->badAmount &&
+                    store.unread()->records == count - failingRow &&
+                    store.unread()->reason == failure,
+                "the load stopped otherwise than at the first bad amount");
     }
-
-    const int complete = failingRow == 0 ? count : failingRow - 1;
-    for (int r = 1; r <= complete; ++r) {
+    for (int r = 1; r <= shown; ++r) {
         const char* rec = record(r);
-        require(std::memcmp(&store.Abonenty.at(static_cast<std::size_t>(r)), rec, kRecord) == 0,
-                "a table slot differs from its record");
-        require(grid.cell(0, r) == text(rec, kTelefon), "phone cell");
-        require(grid.cell(1, r) == text(rec, kSummaMtr), "long-distance charge cell");
-        require(store.AktivSpisok.at(static_cast<std::size_t>(r)) == text(rec, kAktivnost),
-                "activity list entry");
+        const TAbonent& got = store.record(r - 1);
+        require(std::memcmp(&got, rec, kRecord) == 0, "a record differs from the file's");
         const std::string_view paid = text(rec, kSummaVnes);
         const std::string_view charged = text(rec, kSummaMtr);
-        std::string balance = kStale;
-        if (!paid.empty() && !charged.empty()) {
+        std::string balance;
+        if (r != failingRow && !paid.empty() && !charged.empty()) {
             // Paid minus charged, brought back into 32 bits as the amounts' arithmetic wraps.
             std::int64_t diff = std::int64_t{*referenceInt(paid)} - *referenceInt(charged);
             if (diff > std::numeric_limits<std::int32_t>::max())
@@ -93,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 diff += std::int64_t{1} << 32;
             balance = referenceDecimal(static_cast<std::int32_t>(diff));
         }
-        require(grid.cell(2, r) == balance, "balance cell");
+        require(balanceText(got) == balance, "balance");
+        require(isDebtor(got) == (!balance.empty() && balance[0] == '-'), "debtor");
+        require(got.Telefon.view() == text(rec, kTelefon), "phone");
+        require(got.Aktivnost.view() == text(rec, kAktivnost), "activity");
     }
     return 0;
 }

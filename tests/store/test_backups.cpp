@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "FaultyFileSystem.h"
 #include "Records.h"
+#include "Rules.h"
 #include "SettingsFile.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
@@ -35,30 +36,18 @@ std::tm at(int second) {
     return t;
 }
 
-MemoryFields fieldsOf(const TAbonent& r) {
-    MemoryFields f;
-    f.Fio = r.Fio.str();
-    f.Telefon = r.Telefon.str();
-    f.SummaVnes = r.SummaVnes.str();
-    f.SummaMtr = r.SummaMtr.str();
-    f.Aktivnost = r.Aktivnost.str();
-    return f;
-}
-
 const TAbonent kNewcomer = makeRecord(u"Гусева Ольга", "89057770011", "15", "900", u"Вкл");
 
 struct BackupTest : ::testing::Test {
     TempDir dir;
     std::unique_ptr<SubscriberStore> store;
-    MemoryCellTable grid{3, 2};
     int second = 12;
 
     // A new run of the program: a new store that loads the data file. Its clock moves on a
     // second at every copy.
     void newRun() {
-        store = std::make_unique<SubscriberStore>();
-        store->backupClock = [this] { return at(second++); };
-        store->load(grid);
+        store = std::make_unique<SubscriberStore>([this] { return at(second++); });
+        store->load();
     }
 
     // A data file of `bytes` and no backup folder, then a new run.
@@ -70,24 +59,20 @@ struct BackupTest : ::testing::Test {
 
     // The changes as the windows make them: each followed by a reload.
     void add() {
-        store->Addsapis(fieldsOf(kNewcomer));
-        store->load(grid);
+        static_cast<void>(store->add(fieldsOf(kNewcomer)));
+        store->load();
     }
-    void edit(long long pos) {
-        MemoryFields read;
-        store->PoiskSapis(pos, read);
-        store->EditSapis(fieldsOf(kNewcomer));
-        store->load(grid);
+    void edit(int pos) {
+        static_cast<void>(store->overwrite(pos, store->record(pos), fieldsOf(kNewcomer)));
+        store->load();
     }
-    void switchOff(long long pos) {
-        MemoryFields read;
-        store->PoiskSapis(pos, read);
-        store->writeBackSwitchedOff();
-        store->load(grid);
+    void switchOff(int pos) {
+        static_cast<void>(store->switchOff(pos, store->record(pos)));
+        store->load();
     }
-    void remove(long long pos) {
-        store->DeleteSapis(pos, [] { return true; });
-        store->load(grid);
+    void remove(int pos) {
+        static_cast<void>(store->remove(pos, store->record(pos)));
+        store->load();
     }
 
     static std::vector<std::string> copies() { return backupsOf(kDataFileName, kBackupFolderName); }
@@ -112,11 +97,6 @@ TEST_F(BackupTest, TheFirstChangeOfARunKeepsTheFileAsItWas) {
     const std::string before = fileOf(numberedRecords(4));
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"add", [&] { add(); }},
-        {"first subscriber onto an existing file",
-         [&] {
-             store->createDataFile(fieldsOf(kNewcomer));
-             store->load(grid);
-         }},
         {"edit", [&] { edit(2); }},
         {"switch-off", [&] { switchOff(0); }},
         {"delete", [&] { remove(3); }},
@@ -148,7 +128,7 @@ TEST_F(BackupTest, EveryDeleteKeepsTheFileItReplacesUnderASecondName) {
     auto records = numberedRecords(5);
     startWith(fileOf(records));
     std::vector<std::string> replaced;
-    for (long long pos : {1, 0, 2}) {
+    for (int pos : {1, 0, 2}) {
         replaced.push_back(readFile(kDataFileName));
         const ino_t old = inodeOf(kDataFileName);
         remove(pos);
@@ -157,9 +137,9 @@ TEST_F(BackupTest, EveryDeleteKeepsTheFileItReplacesUnderASecondName) {
         EXPECT_EQ(inodeOf(copies().back()), old);
     }
     EXPECT_EQ(contents(), replaced);
-    // A delete that is not confirmed, or finds no record, changes nothing and keeps nothing.
-    store->DeleteSapis(0, [] { return false; });
-    store->DeleteSapis(7, [] { return true; });
+    // A delete that finds no such record changes nothing and keeps nothing.
+    EXPECT_NE(messageOf([&] { static_cast<void>(store->remove(7, store->record(0))); }), "");
+    EXPECT_NE(messageOf([&] { static_cast<void>(store->remove(0, kNewcomer)); }), "");
     EXPECT_EQ(copies().size(), 3u);
 }
 
@@ -228,17 +208,17 @@ TEST_F(BackupTest, ACopyPutBackBringsBackTheSubscribersOfThatMoment) {
         fs::copy_file(kept[i], kDataFileName, fs::copy_options::overwrite_existing);
         newRun();
         const auto& moment = moments[i];
-        ASSERT_EQ(store->KolZap, static_cast<int>(moment.size()));
+        ASSERT_EQ(store->count(), static_cast<int>(moment.size()));
         for (std::size_t r = 0; r < moment.size(); ++r)
-            EXPECT_EQ(bytesOf(store->Abonenty[r + 1]), bytesOf(moment[r])) << "record " << r;
-        EXPECT_EQ(grid.cell(0, static_cast<int>(moment.size())), moment.back().Telefon.str());
+            EXPECT_TRUE(sameRecord(store->record(static_cast<int>(r)), moment[r]))
+                << "record " << r;
     }
 }
 
 // Nothing to keep: no data file, an empty one, and the files that do not hold the subscribers.
 TEST_F(BackupTest, NoCopyWhenThereIsNothingToKeepOrTheDataFileDoesNotChange) {
     newRun();
-    store->createDataFile(fieldsOf(kNewcomer)); // the first data file
+    add(); // the first data file
     add();
     EXPECT_FALSE(fs::exists(kBackupFolderName));
 
@@ -248,10 +228,10 @@ TEST_F(BackupTest, NoCopyWhenThereIsNothingToKeepOrTheDataFileDoesNotChange) {
     EXPECT_FALSE(fs::exists(kBackupFolderName));
 
     newRun();
-    store->exportTable("export.dat");
+    static_cast<void>(store->exportTo("export.dat"));
     SettingsFile settings;
     settings.beginSave();
-    settings.finishSave();
+    static_cast<void>(settings.finishSave());
     EXPECT_FALSE(fs::exists(kBackupFolderName));
 }
 
@@ -319,8 +299,7 @@ TEST_F(BackupTest, ACopyThatCannotBeMadeRefusesTheChange) {
             // A copy whose name may not have reached the disk stays; it holds the file too.
             const std::size_t left = copies().size();
             EXPECT_EQ(left, fault.op == FaultyFileSystem::SyncFolder ? 1u : 0u);
-            store->releaseDataFile();
-            store->load(grid);
+            store->load();
             change();
             ASSERT_EQ(copies().size(), left + 1);
             EXPECT_EQ(contents().back(), before);
@@ -364,11 +343,11 @@ TEST_F(BackupTest, ADeleteThatFailsLeavesNoSecondNameOfTheDataFile) {
         FaultyFileSystem faulty;
         ScopedFileSystem use(faulty);
         faulty.failAt(FaultyFileSystem::Rename, 1, EIO);
-        EXPECT_EQ(messageOf([&] { remove(1); }), "I/O error 1117");
+        EXPECT_EQ(runtimeText(messageOf([&] { remove(1); })), "I/O error 1117");
     }
     EXPECT_EQ(readFile(kDataFileName), before);
     EXPECT_TRUE(copies().empty());
-    store->load(grid);
+    store->load();
     add();
     EXPECT_EQ(contents(), std::vector<std::string>{before});
 }
@@ -384,7 +363,7 @@ TEST_F(BackupTest, AnExportIsNotWrittenIntoTheBackupFolder) {
          {copy, std::string("abonent-backups/new.dat"), std::string("abonent-backups"),
           std::string("./abonent-backups/")}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(messageOf([&] { store->exportTable(path); }), refusal);
+        EXPECT_EQ(messageOf([&] { static_cast<void>(store->exportTo(path)); }), refusal);
     }
     EXPECT_EQ(readFile(copy), kept);
     EXPECT_FALSE(fs::exists("abonent-backups/new.dat"));

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "MemoryFileSystem.h"
 #include "Records.h"
+#include "Rules.h"
 #include "ScopedFileSystem.h"
 #include "SettingsFile.h"
 #include "SubscriberStore.h"
@@ -23,15 +24,27 @@ using Crash = MemoryFileSystem::Crash;
 
 constexpr char kExport[] = "export.dat";
 
-// What the program finds in `path` at its next start, when `fs` is what the disk holds: an
-// interrupted change is rolled back first. nullopt: there is no such file.
+// What the program finds in `path` at its next start, when `fs` is what the disk holds: for the
+// data file, what a new store shows once it has loaded (an interrupted change rolled back
+// first), which must be what the file then keeps. nullopt: there is no such file.
 std::optional<std::string> seenAtNextStart(MemoryFileSystem fs, const std::string& path) {
     ScopedFileSystem use(fs);
-    if (path == kDataFileName)
-        recoverInterruptedWrite(path);
-    if (!fs.has(path))
+    if (path != kDataFileName)
+        return fs.has(path) ? std::optional<std::string>(fs.bytes(path)) : std::nullopt;
+    SubscriberStore store;
+    try {
+        if (store.load() == SubscriberStore::LoadResult::NoDataFile)
+            return std::nullopt;
+    } catch (const AppError& e) {
+        ADD_FAILURE() << "the start fails: " << e.what();
         return std::nullopt;
-    return fs.bytes(path);
+    }
+    const std::string shown = fileOf(store.records());
+    const std::string kept = fs.bytes(path);
+    EXPECT_EQ(shown, kept.substr(0, kept.size() / kAbonentSize * kAbonentSize))
+        << "the start shows another list than the file keeps";
+    EXPECT_FALSE(fs.has(journalPathOf(path))) << "the start leaves a journal";
+    return kept;
 }
 
 // Whether the backup folder on `fs` holds a copy of the data file with `bytes`.
@@ -48,24 +61,9 @@ std::string show(const std::optional<std::string>& bytes) {
     return bytes ? std::to_string(bytes->size()) + " bytes" : std::string("no file");
 }
 
-MemoryFields someFields(int n) {
-    MemoryFields f;
-    f.Fio = cp(u"Новый абонент ") + std::to_string(n);
-    f.Telefon = "8913" + std::to_string(1000000 + n);
-    f.SummaVnes = std::to_string(50 * n);
-    f.SummaMtr = std::to_string(-7 * n);
-    f.Aktivnost = cp(u"Вкл");
-    return f;
-}
-
-TAbonent recordOf(const DialogFields& f) {
-    TAbonent r{};
-    r.Fio.assign(f.fio());
-    r.Telefon.assign(f.telefon());
-    r.SummaVnes.assign(f.summaVnes());
-    r.SummaMtr.assign(f.summaMtr());
-    r.Aktivnost.assign(f.aktivnost());
-    return r;
+SubscriberFields someFields(int n) {
+    return {cp(u"Новый абонент ") + std::to_string(n), "8913" + std::to_string(1000000 + n),
+            std::to_string(50 * n), std::to_string(-7 * n), cp(u"Вкл")};
 }
 
 std::string settingsBytes(char fill) { return std::string(52, fill); }
@@ -76,7 +74,7 @@ struct Change {
     std::string path;
     std::optional<std::string> before;
     std::string after;
-    std::function<void(SubscriberStore&)> run;
+    std::function<Durability(SubscriberStore&)> run;
 };
 
 // The changes the program makes, on a data file of `n` records (or none at all when n < 0).
@@ -84,18 +82,17 @@ std::vector<Change> changesOn(int n) {
     std::vector<Change> out;
     const auto records = numberedRecords(n < 0 ? 0 : n);
     const std::string data = fileOf(records);
-    const MemoryFields fields = someFields(n);
+    const SubscriberFields fields = someFields(n);
     const TAbonent added = recordOf(fields);
     if (n < 0) {
         out.push_back({"first subscriber", kDataFileName, std::nullopt, bytesOf(added),
-                       [fields](SubscriberStore& s) { s.createDataFile(fields); }});
+                       [fields](SubscriberStore& s) { return s.add(fields); }});
         return out;
     }
     out.push_back({"add", kDataFileName, data, data + bytesOf(added),
-                   [fields](SubscriberStore& s) { s.Addsapis(fields); }});
+                   [fields](SubscriberStore& s) { return s.add(fields); }});
     out.push_back({"export", kExport, std::string("old export"), data,
-                   [](SubscriberStore& s) { s.exportTable(kExport); }});
-    SettingsFile probe;
+                   [](SubscriberStore& s) { return s.exportTo(kExport); }});
     out.push_back({"settings save", kSettingsFileName, settingsBytes('\x11'),
                    std::string("\x04\xC2\xEA\xEB\x2E", 5) + settingsBytes('\x11').substr(5),
                    [](SubscriberStore&) {
@@ -104,29 +101,24 @@ std::vector<Change> changesOn(int n) {
                        std::memset(static_cast<void*>(&s.Nastroiki), 0x11, sizeof s.Nastroiki);
                        s.beginSave();
                        s.setMarker(true);
-                       s.finishSave();
+                       return s.finishSave();
                    }});
     if (n == 0)
         return out;
-    const long long pos = n / 2;
+    const int pos = n / 2;
     std::vector<TAbonent> edited = records;
     edited[static_cast<std::size_t>(pos)] = added;
     out.push_back({"edit", kDataFileName, data, fileOf(edited), [fields, pos](SubscriberStore& s) {
-                       MemoryFields into;
-                       s.PoiskSapis(pos, into);
-                       s.EditSapis(fields);
+                       return s.overwrite(pos, s.record(pos), fields);
                    }});
     std::vector<TAbonent> switched = records;
     switched[static_cast<std::size_t>(pos)].Aktivnost.assign(kAktivVykl);
-    out.push_back({"switch-off", kDataFileName, data, fileOf(switched), [pos](SubscriberStore& s) {
-                       MemoryFields into;
-                       s.PoiskSapis(pos, into);
-                       s.writeBackSwitchedOff();
-                   }});
+    out.push_back({"switch-off", kDataFileName, data, fileOf(switched),
+                   [pos](SubscriberStore& s) { return s.switchOff(pos, s.record(pos)); }});
     std::vector<TAbonent> shorter = records;
     shorter.erase(shorter.begin() + pos);
     out.push_back({"delete", kDataFileName, data, fileOf(shorter),
-                   [pos](SubscriberStore& s) { s.DeleteSapis(pos, [] { return true; }); }});
+                   [pos](SubscriberStore& s) { return s.remove(pos, s.record(pos)); }});
     return out;
 }
 
@@ -142,9 +134,42 @@ MemoryFileSystem diskWith(int n) {
 }
 
 // A store that has loaded the data file, as the program has before any change.
-void loadInto(SubscriberStore& store) {
-    MemoryCellTable grid(3, 2);
-    store.load(grid);
+void loadInto(SubscriberStore& store) { store.load(); }
+
+// What came of a change: an error, or made (and how surely).
+enum class Outcome { Failed, Made, MadeNotYetCertain };
+
+Outcome outcomeOf(const Change& change, SubscriberStore& store) {
+    try {
+        return change.run(store) == Durability::Certain ? Outcome::Made
+                                                        : Outcome::MadeNotYetCertain;
+    } catch (const AppError&) {
+        return Outcome::Failed;
+    }
+}
+
+// Checks what a disk that went through `change` with `outcome` shows now and after a power
+// loss: a failed change left the old file, a made one the new; one made but not yet certain
+// may lose the new name to a power loss. A disk that failed for good keeps only what was synced
+// before; one that failed now and then may keep any part of the rest too.
+void checkDisk(const MemoryFileSystem& fs, const Change& change, Outcome outcome, bool forGood,
+               std::mt19937& rng) {
+    const std::optional<std::string> expected =
+        outcome == Outcome::Failed ? change.before : std::optional<std::string>(change.after);
+    auto allowed = [&](const std::optional<std::string>& seen) {
+        return seen == expected || (outcome == Outcome::MadeNotYetCertain && seen == change.before);
+    };
+    if (!forGood) {
+        ASSERT_EQ(show(seenAtNextStart(fs, change.path)), show(expected));
+        ASSERT_EQ(seenAtNextStart(fs, change.path), expected);
+        for (Crash how : {Crash::DropUnsynced, Crash::Random, Crash::Random}) {
+            const auto seen = seenAtNextStart(fs.crashed(how, rng), change.path);
+            ASSERT_TRUE(allowed(seen)) << show(seen) << " after a power loss";
+        }
+    } else {
+        const auto seen = seenAtNextStart(fs.crashed(Crash::DropUnsynced, rng), change.path);
+        ASSERT_TRUE(allowed(seen)) << show(seen) << " after a power loss";
+    }
 }
 
 struct ErrorKind {
@@ -179,7 +204,7 @@ TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
                 SubscriberStore store;
                 loadInto(store);
                 fs.failAt(0, 0, Fault::Once);
-                change.run(store);
+                ASSERT_EQ(change.run(store), Durability::Certain) << change.name;
                 total = fs.calls();
                 ASSERT_EQ(seenAtNextStart(fs, change.path), change.after) << change.name;
             }
@@ -191,34 +216,68 @@ TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
                                      << " of " << total << ": " << kind.name
                                      << (fault == Fault::Once ? ", once" : ", from then on"));
                         MemoryFileSystem fs = diskWith(n);
-                        bool failed = false;
+                        Outcome outcome{};
                         {
                             ScopedFileSystem use(fs);
                             SubscriberStore store;
                             loadInto(store);
                             fs.failAt(k, kind.err, fault, kind.shortWrite);
-                            try {
-                                change.run(store);
-                            } catch (const AppError&) {
-                                failed = true;
-                            }
+                            outcome = outcomeOf(change, store);
                         }
                         fs.heal();
-                        const std::optional<std::string> expected =
-                            failed ? change.before : std::optional<std::string>(change.after);
-                        // A disk that failed for good keeps only what was synced before; one
-                        // that failed once may keep any part of the rest too.
+                        // Only a disk that keeps failing leaves the new name unconfirmed.
                         if (fault == Fault::Once) {
-                            ASSERT_EQ(show(seenAtNextStart(fs, change.path)), show(expected));
-                            ASSERT_EQ(seenAtNextStart(fs, change.path), expected);
-                            for (Crash how : {Crash::DropUnsynced, Crash::Random, Crash::Random})
-                                ASSERT_EQ(seenAtNextStart(fs.crashed(how, rng), change.path),
-                                          expected);
-                        } else {
-                            ASSERT_EQ(
-                                seenAtNextStart(fs.crashed(Crash::DropUnsynced, rng), change.path),
-                                expected);
+                            ASSERT_NE(outcome, Outcome::MadeNotYetCertain);
                         }
+                        checkDisk(fs, change, outcome, fault == Fault::FromThenOn, rng);
+                        if (HasFatalFailure())
+                            return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A second failure while the program undoes or completes what the first one cut short: the
+// roll-back itself fails, the journal cannot be removed, the retry of a folder sync fails too.
+// What is reported is still what the file is, now and after a power loss.
+TEST_F(DurabilityTest, ASecondFailureWhileUndoingTheFirstTellsTheTruthToo) {
+    std::mt19937 rng(3);
+    const ErrorKind firsts[] = {kErrors[0], kErrors[4]}; // an I/O error, a short write
+    for (int n : {-1, 0, 1, 54}) {
+        for (const Change& change : changesOn(n)) {
+            long total = 0;
+            {
+                MemoryFileSystem fs = diskWith(n);
+                ScopedFileSystem use(fs);
+                SubscriberStore store;
+                loadInto(store);
+                fs.failAt(0, 0, Fault::Once);
+                static_cast<void>(change.run(store));
+                total = fs.calls();
+            }
+            for (long k = 1; k <= total; ++k) {
+                for (const ErrorKind& first : firsts) {
+                    // The failing run makes other calls than the good one: try a few more.
+                    for (long j = k + 1; j <= total + 8; ++j) {
+                        SCOPED_TRACE(testing::Message()
+                                     << change.name << " on " << n << " records, call " << k
+                                     << " fails (" << first.name << "), then call " << j);
+                        MemoryFileSystem fs = diskWith(n);
+                        Outcome outcome{};
+                        {
+                            ScopedFileSystem use(fs);
+                            SubscriberStore store;
+                            loadInto(store);
+                            fs.failAt(k, first.err, Fault::Once, first.shortWrite);
+                            fs.alsoFailAt(j, EIO);
+                            outcome = outcomeOf(change, store);
+                        }
+                        fs.heal();
+                        checkDisk(fs, change, outcome, /*forGood=*/false, rng);
+                        if (HasFatalFailure())
+                            return;
                     }
                 }
             }
@@ -262,7 +321,7 @@ TEST_F(DurabilityTest, APowerLossAtAnyPointLeavesTheOldOrTheNewFile) {
             };
             fs.failAt(0, 0, Fault::Once);
             fs.beforeCall = [&](long call) { check(call, false); };
-            change.run(store);
+            ASSERT_EQ(change.run(store), Durability::Certain);
             fs.beforeCall = nullptr;
             check(fs.calls() + 1, true);
         }
@@ -333,7 +392,7 @@ public:
 
 private:
     void act() {
-        const unsigned what = rng_() % 10;
+        const unsigned what = rng_() % 11;
         pending_ = list_;
         if (what < 3)
             add();
@@ -341,23 +400,24 @@ private:
             change(/*switchOff=*/false);
         else if (what < 6)
             change(/*switchOff=*/true);
+        else if (what < 7)
+            remove(/*fromTheGridMenu=*/false);
         else if (what < 8)
-            remove();
+            remove(/*fromTheGridMenu=*/true);
         else if (what < 9)
             exportList();
         else
             restart();
     }
 
-    // The windows' reload after a change: a failure leaves the grid out of date, and the next
-    // change picked in it makes the windows reload first.
-    void reload() {
+    // The windows' reload: a failure is reported; the list shows what was read.
+    bool reload() {
         try {
-            MemoryCellTable grid(3, 2);
-            if (store_->load(grid) == SubscriberStore::LoadResult::Loaded)
-                grid_ = grid;
+            store_->load();
+            return true;
         } catch (const AppError& e) {
             log_ << "  reload failed: " << e.what() << "\n";
+            return false;
         }
     }
 
@@ -368,15 +428,12 @@ private:
     }
 
     void add() {
-        const MemoryFields f = someFields(++counter_);
+        const SubscriberFields f = someFields(++counter_);
         pending_.push_back(recordOf(f));
         log_ << "add " << counter_ << "\n";
         bool done = false;
         try {
-            if (store_->dataFileExists())
-                store_->Addsapis(f);
-            else
-                store_->createDataFile(f);
+            EXPECT_EQ(store_->add(f), Durability::Certain) << log();
             done = true;
         } catch (const AppError& e) {
             log_ << "  " << e.what() << "\n";
@@ -384,88 +441,90 @@ private:
         reported(done, "add");
         if (done)
             reload();
-        else
-            afterFailure();
     }
 
-    // The operator picks a subscriber in the grid as it stands, up to date or not; the store
-    // must refuse rather than change another one. Phones are unique here, so a phone names one
-    // subscriber.
-    std::optional<long long> pickInGrid(std::string& phone) {
-        if (grid_.rowCount() < 2 || grid_.cell(0, 1).empty())
-            return std::nullopt;
-        const int row = 1 + static_cast<int>(rng_() % static_cast<unsigned>(grid_.rowCount() - 1));
-        phone = grid_.cell(0, row);
-        return row - 1;
-    }
-
-    std::vector<TAbonent>::iterator inPending(const std::string& phone) {
-        return std::find_if(pending_.begin(), pending_.end(),
-                            [&](const TAbonent& r) { return r.Telefon.str() == phone; });
-    }
-
-    // After a failure: a change picked in an out-of-date grid makes the windows reload it.
-    void afterFailure() {
-        if (!store_->tableMatchesFile())
+    // The operator picks a subscriber in the list as the windows show it, up to date or not. A
+    // list out of date since a change is read again and the operator picks again, as the windows
+    // do; in any other, the store must refuse rather than change another subscriber. Phones are
+    // unique here, so a phone names one subscriber.
+    std::optional<int> pick() {
+        if (!store_->current()) {
+            log_ << "  out of date: read again\n";
             reload();
+            return std::nullopt;
+        }
+        if (store_->count() == 0)
+            return std::nullopt;
+        return static_cast<int>(rng_() % static_cast<unsigned>(store_->count()));
+    }
+
+    std::vector<TAbonent>::iterator inPending(const TAbonent& shown) {
+        return std::find_if(pending_.begin(), pending_.end(), [&](const TAbonent& r) {
+            return r.Telefon.view() == shown.Telefon.view();
+        });
     }
 
     void change(bool switchOff) {
-        std::string phone;
-        const auto pos = pickInGrid(phone);
+        const auto pos = pick();
         if (!pos)
             return;
-        const MemoryFields f = someFields(++counter_);
+        const TAbonent shown = store_->record(*pos);
+        const SubscriberFields f = someFields(++counter_);
         log_ << (switchOff ? "switch off " : "edit ") << *pos << "\n";
+        if (const auto target = inPending(shown); target != pending_.end()) {
+            if (switchOff)
+                target->Aktivnost.assign(kAktivVykl);
+            else
+                *target = recordOf(f);
+        }
         bool done = false;
         try {
-            MemoryFields into;
-            store_->PoiskSapis(*pos, into);
-            const auto target = inPending(phone);
-            if (switchOff) {
-                if (target != pending_.end())
-                    target->Aktivnost.assign(kAktivVykl);
-                store_->writeBackSwitchedOff();
-            } else {
-                if (target != pending_.end())
-                    *target = recordOf(f);
-                store_->EditSapis(f);
-            }
+            const Durability made =
+                switchOff ? store_->switchOff(*pos, shown) : store_->overwrite(*pos, shown, f);
+            EXPECT_EQ(made, Durability::Certain) << log();
             done = true;
         } catch (const AppError& e) {
-            store_->releaseDataFile();
             log_ << "  " << e.what() << "\n";
         }
         reported(done, "change");
         if (done)
             reload();
-        else
-            afterFailure();
     }
 
-    void remove() {
-        std::string phone;
-        const auto pos = pickInGrid(phone);
+    // The grid menu's delete reads the list again first, and deletes only when the subscriber
+    // picked is still where it was.
+    void remove(bool fromTheGridMenu) {
+        const auto pos = pick();
         if (!pos)
             return;
-        log_ << "delete " << *pos << "\n";
-        if (const auto target = inPending(phone); target != pending_.end())
+        const TAbonent shown = store_->record(*pos);
+        log_ << (fromTheGridMenu ? "delete from the grid menu " : "delete ") << *pos << "\n";
+        if (fromTheGridMenu) {
+            if (!reload())
+                return;
+            if (*pos >= store_->count() || !sameRecord(store_->record(*pos), shown)) {
+                log_ << "  moved: not deleted\n";
+                return;
+            }
+        }
+        if (const auto target = inPending(shown); target != pending_.end())
             pending_.erase(target);
         bool done = false;
         try {
-            store_->DeleteSapis(*pos, [] { return true; });
+            EXPECT_EQ(store_->remove(*pos, shown), Durability::Certain) << log();
             done = true;
         } catch (const AppError& e) {
             log_ << "  " << e.what() << "\n";
         }
         reported(done, "delete");
-        reload();
+        if (done)
+            reload();
     }
 
     void exportList() {
         log_ << "export\n";
         try {
-            store_->exportTable(kExport);
+            EXPECT_EQ(store_->exportTo(kExport), Durability::Certain);
         } catch (const AppError& e) {
             log_ << "  " << e.what() << "\n";
             return;
@@ -488,11 +547,11 @@ private:
         ASSERT_EQ(meaning(seenAtNextStart(fs_.crashed(Crash::DropUnsynced, rng_), kDataFileName)),
                   expected)
             << log();
-        // The grid shows it whenever the store says it matches the file.
-        if (store_->tableMatchesFile() && !list_.empty()) {
-            ASSERT_EQ(grid_.rowCount(), static_cast<int>(list_.size()) + 1) << log();
+        // The list shows it whenever the store says it is current and whole.
+        if (store_->current() && !store_->unread()) {
+            ASSERT_EQ(store_->count(), static_cast<int>(list_.size())) << log();
             for (std::size_t i = 0; i < list_.size(); ++i)
-                ASSERT_EQ(grid_.cell(0, static_cast<int>(i) + 1), list_[i].Telefon.str()) << log();
+                ASSERT_TRUE(sameRecord(store_->record(static_cast<int>(i)), list_[i])) << log();
         }
     }
 
@@ -501,7 +560,6 @@ private:
     std::unique_ptr<SubscriberStore> store_;
     std::vector<TAbonent> list_ = numberedRecords(5);
     std::vector<TAbonent> pending_;
-    MemoryCellTable grid_{3, 2};
     int counter_ = 0;
     std::ostringstream log_;
 };

@@ -1,7 +1,9 @@
-// Loading the data file into the table and the grid; balances and counts.
+// Loading the data file: the records, their balances and counts, and a load that stops early.
+#include "CpLiteral.h"
 #include "Errors.h"
 #include "FaultyFileSystem.h"
 #include "Records.h"
+#include "Rules.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
 #include "Thrown.h"
@@ -17,64 +19,62 @@ using Load = SubscriberStore::LoadResult;
 struct LoadTest : ::testing::Test {
     TempDir dir;
     SubscriberStore store;
-    MemoryCellTable grid{3, 2};
 };
 
 } // namespace
 
 TEST_F(LoadTest, NoDataFileChangesNothing) {
-    grid.setCell(0, 1, "keep");
-    EXPECT_EQ(store.load(grid), Load::NoDataFile);
-    EXPECT_EQ(grid.rowCount(), 2);
-    EXPECT_EQ(grid.cell(0, 1), "keep");
-    EXPECT_EQ(store.KolZap, 0);
-    EXPECT_FALSE(store.FAbonent.isOpen());
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    ASSERT_EQ(store.load(), Load::Loaded);
+    std::filesystem::remove("abonent");
+    EXPECT_EQ(store.load(), Load::NoDataFile);
+    EXPECT_EQ(store.count(), 2) << "the records read before stay";
+    EXPECT_FALSE(std::filesystem::exists("abonent"));
 }
 
-TEST_F(LoadTest, EmptyFileLeavesOnlyTheHeadingRow) {
+TEST_F(LoadTest, EmptyFileHasNoRecords) {
     writeFile("abonent", "");
-    EXPECT_EQ(store.load(grid), Load::Loaded);
-    EXPECT_EQ(store.KolZap, 0);
-    EXPECT_EQ(grid.rowCount(), 1);
-    EXPECT_FALSE(store.FAbonent.isOpen());
+    EXPECT_EQ(store.load(), Load::Loaded);
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_FALSE(store.unread());
 }
 
-TEST_F(LoadTest, ThreeRecordsFillThreeRowsWithBalances) {
-    writeFile("abonent", fileOf({makeRecord(u"А", "11111111111", "120", "500", u"Вкл"),
-                                 makeRecord(u"Б", "22222222222", "75", "0", u"Выкл"),
-                                 makeRecord(u"В", "33333333333", "10", "10", u"вкл")}));
-    grid.setRowCount(9); // an earlier, longer load
-    ASSERT_EQ(store.load(grid), Load::Loaded);
-    EXPECT_EQ(store.KolZap, 3);
-    EXPECT_EQ(grid.rowCount(), 4);
-    const char* expected[3][3] = {
-        {"11111111111", "120", "380"}, {"22222222222", "75", "-75"}, {"33333333333", "10", "0"}};
-    for (int r = 1; r <= 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(grid.cell(c, r), expected[r - 1][c]) << "cell " << c << "," << r;
-    EXPECT_EQ(store.AktivSpisok[1], cp(u"Вкл"));
-    EXPECT_EQ(store.AktivSpisok[2], cp(u"Выкл"));
-    EXPECT_EQ(store.Abonenty[3].Fio.str(), cp(u"В"));
-    EXPECT_FALSE(store.FAbonent.isOpen());
+TEST_F(LoadTest, ThreeRecordsWithTheirBalances) {
+    const std::vector<TAbonent> file = {makeRecord(u"А", "11111111111", "120", "500", u"Вкл"),
+                                        makeRecord(u"Б", "22222222222", "75", "0", u"Выкл"),
+                                        makeRecord(u"В", "33333333333", "10", "10", u"вкл")};
+    writeFile("abonent", fileOf(file));
+    writeFile("abonent", fileOf(numberedRecords(9))); // an earlier, longer file
+    store.load();
+    writeFile("abonent", fileOf(file));
+    ASSERT_EQ(store.load(), Load::Loaded);
+    ASSERT_EQ(store.count(), 3);
+    const char* balances[] = {"380", "-75", "0"};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(bytesOf(store.record(r)), bytesOf(file[static_cast<std::size_t>(r)])) << r;
+        EXPECT_EQ(balanceText(store.record(r)), balances[r]) << r;
+    }
+    EXPECT_TRUE(store.current());
 }
 
 TEST_F(LoadTest, IncompleteTailIsIgnored) {
     writeFile("abonent", fileOf(numberedRecords(2)) + std::string(30, 'z'));
-    store.load(grid);
-    EXPECT_EQ(store.KolZap, 2);
-    EXPECT_EQ(grid.rowCount(), 3);
+    store.load();
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_FALSE(store.unread());
 }
 
-TEST_F(LoadTest, EmptyAmountLeavesTheBalanceCellAsItWas) {
+TEST_F(LoadTest, AnEmptyAmountShowsNoBalanceAndOwesNothing) {
     writeFile("abonent", fileOf({makeRecord(u"А", "1", "120", "", u"Вкл"),
-                                 makeRecord(u"Б", "2", "", "5", u"Вкл")}));
-    grid.setRowCount(3);
-    grid.setCell(2, 1, "old");
-    store.load(grid);
-    EXPECT_EQ(grid.cell(0, 1), "1");
-    EXPECT_EQ(grid.cell(1, 1), "120");
-    EXPECT_EQ(grid.cell(2, 1), "old");
-    EXPECT_EQ(grid.cell(2, 2), "");
+                                 makeRecord(u"Б", "2", "", "5", u"Вкл"),
+                                 makeRecord(u"В", "3", "", "12a", u"Вкл")}));
+    store.load();
+    ASSERT_EQ(store.count(), 3) << "without both amounts nothing is converted";
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(balanceText(store.record(r)), "") << r;
+        EXPECT_FALSE(isDebtor(store.record(r))) << r;
+    }
+    EXPECT_FALSE(store.unread());
 }
 
 TEST_F(LoadTest, BytesBehindTheLengthsDoNotMatter) {
@@ -84,38 +84,49 @@ TEST_F(LoadTest, BytesBehindTheLengthsDoNotMatter) {
     std::memset(noisy.SummaMtr.chars + 2, '9', sizeof noisy.SummaMtr.chars - 2);
     std::memset(noisy.Aktivnost.chars + 3, 0xFF, sizeof noisy.Aktivnost.chars - 3);
     writeFile("abonent", fileOf({noisy}));
-    store.load(grid);
-    EXPECT_EQ(grid.cell(1, 1), "40");
-    EXPECT_EQ(grid.cell(2, 1), "60");
-    EXPECT_EQ(store.AktivSpisok[1], cp(u"Вкл"));
+    store.load();
+    EXPECT_EQ(balanceText(store.record(0)), "60");
+    EXPECT_TRUE(sameRecord(store.record(0), clean));
+    EXPECT_EQ(Podchet(store.records(), cp(u"Вкл")), 1);
 }
 
-TEST_F(LoadTest, AFailedAmountLeavesThePartialStateItReached) {
-    // Slot 3 and the activity list hold older values that the failed load must not reach.
-    auto older = numberedRecords(4);
-    writeFile("abonent", fileOf(older));
-    store.load(grid);
-    grid.setCell(2, 2, "old balance");
-
-    writeFile("abonent", fileOf({makeRecord(u"Н1", "70000000001", "1", "5", u"Вкл"),
-                                 makeRecord(u"Н2", "70000000002", "1", "12a", u"Выкл"),
-                                 makeRecord(u"Н3", "70000000003", "1", "5", u"Вкл")}));
-    EXPECT_EQ(messageOf<ConvertError>([&] { store.load(grid); }),
-              "'12a' is not a valid integer value");
-    EXPECT_EQ(store.KolZap, 3);
-    EXPECT_EQ(grid.rowCount(), 4);
-    EXPECT_EQ(grid.cell(2, 1), "4");
-    EXPECT_EQ(grid.cell(0, 2), "70000000002");
-    EXPECT_EQ(grid.cell(1, 2), "1");
-    EXPECT_EQ(grid.cell(2, 2), "old balance");
-    EXPECT_EQ(store.AktivSpisok[2], cp(u"Выкл"));
-    EXPECT_EQ(store.Abonenty[2].Telefon.str(), "70000000002");
-    EXPECT_EQ(store.Abonenty[3].Telefon.str(), older[2].Telefon.str());
-    EXPECT_TRUE(store.FAbonent.isOpen());
-    EXPECT_EQ(store.FAbonent.filePos(), 2);
+// The load stops at a record whose amounts are both there but not both integers: that record
+// is the last one shown, without a balance, and the rest of the file is counted and named.
+TEST_F(LoadTest, ABadAmountStopsTheLoadAfterThatRecord) {
+    struct Case {
+        std::string paid;
+        std::string charged;
+        const char* reason;
+    } const cases[] = {
+        {"12a", "1", "'12a' is not a valid integer value"},
+        {"5", "12,50", "'12,50' is not a valid integer value"},
+        {"x", "y", "'x' is not a valid integer value"}, // the amount paid is converted first
+        {"1",
+         std::string("1\0"
+                     "2",
+                     3),
+         "'1?2' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        auto file = numberedRecords(5);
+        file[1].SummaVnes.assign(c.paid);
+        file[1].SummaMtr.assign(c.charged);
+        writeFile("abonent", fileOf(file));
+        SubscriberStore fresh;
+        ASSERT_EQ(fresh.load(), Load::Loaded) << "a bad amount is no failure of the load";
+        ASSERT_EQ(fresh.count(), 2);
+        EXPECT_EQ(bytesOf(fresh.record(1)), bytesOf(file[1]));
+        EXPECT_EQ(balanceText(fresh.record(1)), "");
+        ASSERT_TRUE(fresh.unread());
+        EXPECT_EQ(fresh.unread()->records, 3);
+        EXPECT_TRUE(fresh.unread()->badAmount);
+        EXPECT_EQ(fresh.unread()->reason, c.reason);
+        EXPECT_TRUE(fresh.current()) << "the rows shown are the file's";
+    }
 }
 
-TEST_F(LoadTest, AHundredThousandRecordsAllReachTheGrid) {
+TEST_F(LoadTest, AHundredThousandRecordsAreAllRead) {
     constexpr int n = 100000;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(n) * 76);
@@ -126,15 +137,14 @@ TEST_F(LoadTest, AHundredThousandRecordsAllReachTheGrid) {
                                     i % 3 ? u"Вкл" : u"Выкл"));
     }
     writeFile("abonent", bytes);
-    store.load(grid);
-    EXPECT_EQ(store.KolZap, n);
-    EXPECT_EQ(grid.rowCount(), n + 1);
-    EXPECT_EQ(grid.cell(0, n), "80000099999");
-    EXPECT_EQ(grid.cell(2, n), std::to_string(500 - 999));
-    EXPECT_EQ(store.Podchet(cp(u"Выкл"), grid), (n + 2) / 3);
+    store.load();
+    ASSERT_EQ(store.count(), n);
+    EXPECT_EQ(store.record(n - 1).Telefon.str(), "80000099999");
+    EXPECT_EQ(balanceText(store.record(n - 1)), std::to_string(500 - 999));
+    EXPECT_EQ(Podchet(store.records(), cp(u"Выкл")), (n + 2) / 3);
 }
 
-TEST_F(LoadTest, InjectedFailuresAreReportedWithTheirCodes) {
+TEST_F(LoadTest, FailuresNameTheFileAndKeepTheirCodes) {
     struct Case {
         FaultyFileSystem::Op op;
         int err;
@@ -145,6 +155,7 @@ TEST_F(LoadTest, InjectedFailuresAreReportedWithTheirCodes) {
         {FaultyFileSystem::Open, EACCES, 5, "File access denied"},
         {FaultyFileSystem::Read, EIO, 1117, "I/O error 1117"},
         {FaultyFileSystem::Size, EIO, 1117, "I/O error 1117"},
+        {FaultyFileSystem::Stat, EIO, 1117, "I/O error 1117"},
     };
     writeFile("abonent", fileOf(numberedRecords(3)));
     for (const auto& c : cases) {
@@ -153,18 +164,18 @@ TEST_F(LoadTest, InjectedFailuresAreReportedWithTheirCodes) {
         ScopedFileSystem use(fs);
         fs.failAt(c.op, 1, c.err);
         try {
-            store.load(grid);
+            store.load();
             ADD_FAILURE() << "no failure";
         } catch (const InOutError& e) {
             EXPECT_EQ(e.code(), c.code);
-            EXPECT_STREQ(e.what(), c.text);
+            EXPECT_EQ(std::string(e.what()),
+                      cp(u"Не удалось прочитать файл данных «abonent».") + "\n" + c.text);
         }
     }
 }
 
-// A first load reads its new slots a block of 862 records at a time; where it stops, the table,
-// the activity list, the grid and the position are as if it had read record by record.
-TEST_F(LoadTest, AFirstLoadStoppingInsideABlockLeavesTheRecordsAfterItUnread) {
+// A failing read keeps the records read before it, and says how many are not shown.
+TEST_F(LoadTest, AFailedReadKeepsTheRecordsBeforeIt) {
     // A pread cut short after the first record and part of the second.
     struct CutRead : FaultyFileSystem {
         ssize_t pread(int fd, void* buf, std::size_t n, off_t offset) override {
@@ -177,101 +188,69 @@ TEST_F(LoadTest, AFirstLoadStoppingInsideABlockLeavesTheRecordsAfterItUnread) {
     };
     struct Case {
         const char* name;
-        int bad;         // the record whose amount paid is no integer, 1-based, or 0
-        int failingRead; // 1-based, or 0
         bool cutFirst;
-        int loaded; // the last record in the table
-        std::string error;
+        int loaded;
     };
-    const Case cases[] = {
-        {"a bad amount", 500, 0, false, 500, "'12a' is not a valid integer value"},
-        {"the second block's read fails", 0, 2, false, 862, "I/O error 1117"},
-        {"a cut read, then a failing one", 0, 2, true, 1, "I/O error 1117"},
-    };
-    auto records = numberedRecords(1000);
+    // The load reads a megabyte at a time: 13797 records.
+    const Case cases[] = {{"the second block's read fails", false, 13797},
+                          {"a cut read, then a failing one", true, 1}};
+    const auto records = numberedRecords(20000);
+    writeFile("abonent", fileOf(records));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto file = records;
-        if (c.bad > 0)
-            file[static_cast<std::size_t>(c.bad - 1)].SummaVnes.assign("12a");
-        writeFile("abonent", fileOf(file));
         SubscriberStore fresh;
-        MemoryCellTable table{3, 2};
         CutRead fs;
         fs.cutFirst = c.cutFirst;
-        if (c.failingRead > 0)
-            fs.failAt(FaultyFileSystem::Read, c.failingRead, EIO);
+        fs.failAt(FaultyFileSystem::Read, 2, EIO);
         {
             ScopedFileSystem use(fs);
-            try {
-                fresh.load(table);
-                ADD_FAILURE() << "no failure";
-            } catch (const std::exception& e) {
-                EXPECT_EQ(e.what(), c.error);
-            }
+            EXPECT_EQ(runtimeText(messageOf([&] { fresh.load(); })), "I/O error 1117");
         }
-        EXPECT_EQ(fresh.KolZap, 1000);
-        EXPECT_EQ(fresh.FAbonent.filePos(), c.loaded);
-        const auto at = [](int r) { return static_cast<std::size_t>(r); };
-        EXPECT_EQ(bytesOf(fresh.Abonenty[at(c.loaded)]), bytesOf(file[at(c.loaded - 1)]));
-        EXPECT_EQ(fresh.AktivSpisok[at(c.loaded)], file[at(c.loaded - 1)].Aktivnost.str());
-        EXPECT_EQ(table.cell(0, c.loaded), file[at(c.loaded - 1)].Telefon.str());
-        for (int r = c.loaded + 1; r <= 1000; ++r) {
-            ASSERT_EQ(bytesOf(fresh.Abonenty[at(r)]), bytesOf(TAbonent{})) << r;
-            ASSERT_EQ(fresh.AktivSpisok[at(r)], "") << r;
-            ASSERT_EQ(table.cell(0, r), "") << r;
-        }
+        ASSERT_EQ(fresh.count(), c.loaded);
+        EXPECT_EQ(bytesOf(fresh.record(c.loaded - 1)),
+                  bytesOf(records[static_cast<std::size_t>(c.loaded - 1)]));
+        ASSERT_TRUE(fresh.unread());
+        EXPECT_EQ(fresh.unread()->records, 20000 - c.loaded);
+        EXPECT_FALSE(fresh.unread()->badAmount);
+        EXPECT_EQ(fresh.unread()->reason, "I/O error 1117");
     }
 }
 
-// Activity texts other than "Вкл" and "Выкл" are kept as they are, each row its own.
-TEST_F(LoadTest, EveryActivityTextIsKeptExactly) {
-    const std::u16string_view texts[] = {u"Вкл",      u"Выкл", u"вкл",  u"",   u"Вкл ",
-                                         u"Выключен", u"Вык",  u"Откл", u"Вкл"};
+// Activity texts other than "Вкл" and "Выкл" are kept as they are; counts compare whole,
+// exact texts.
+TEST_F(LoadTest, EveryActivityTextIsKeptAndCountedExactly) {
+    const std::u16string_view texts[] = {u"Вкл",      u"Выкл", u"вкл",  u"",    u"Вкл ",
+                                         u"Выключен", u"Вык",  u"Откл", u"Вкл", u"Вкл."};
     std::vector<TAbonent> file;
     for (const auto text : texts)
         file.push_back(makeRecord(u"А", "11111111111", "1", "2", text));
-    // The length byte and the first three characters of "Выкл" with another fourth one.
-    file.push_back(makeRecord(u"А", "11111111111", "1", "2", u"Вык!"));
     writeFile("abonent", fileOf(file));
-    store.load(grid);
-    for (std::size_t r = 1; r <= file.size(); ++r)
-        EXPECT_EQ(store.AktivSpisok[r], file[r - 1].Aktivnost.str()) << r;
-    EXPECT_EQ(store.Podchet(cp(u"Вкл"), grid), 2);
-    EXPECT_EQ(store.Podchet(cp(u"Откл"), grid), 1);
-}
-
-TEST_F(LoadTest, RaschetRecomputesBalancesFromTheTable) {
-    writeFile("abonent", fileOf({makeRecord(u"А", "1", "30", "100", u"Вкл"),
-                                 makeRecord(u"Б", "2", "", "100", u"Вкл")}));
-    store.load(grid);
-    grid.setCell(2, 1, "typed");
-    grid.setCell(2, 2, "kept");
-    store.Raschet(grid);
-    EXPECT_EQ(grid.cell(2, 1), "70");
-    EXPECT_EQ(grid.cell(2, 2), "kept");
-}
-
-TEST_F(LoadTest, PodchetComparesWholeExactTexts) {
-    writeFile(
-        "abonent",
-        fileOf({makeRecord(u"А", "1", "1", "1", u"Вкл"), makeRecord(u"Б", "2", "1", "1", u"Вкл"),
-                makeRecord(u"В", "3", "1", "1", u"Выкл"), makeRecord(u"Г", "4", "1", "1", u"вкл"),
-                makeRecord(u"Д", "5", "1", "1", u"Вкл.")}));
-    store.load(grid);
-    EXPECT_EQ(store.Podchet(cp(u"Вкл"), grid), 2);
-    EXPECT_EQ(store.Podchet(cp(u"Выкл"), grid), 1);
+    store.load();
+    for (std::size_t r = 0; r < file.size(); ++r)
+        EXPECT_EQ(store.record(static_cast<int>(r)).Aktivnost.str(), file[r].Aktivnost.str()) << r;
+    EXPECT_EQ(Podchet(store.records(), cp(u"Вкл")), 2);
+    EXPECT_EQ(Podchet(store.records(), cp(u"Выкл")), 1);
+    EXPECT_EQ(Podchet(store.records(), cp(u"Откл")), 1);
     writeFile("abonent", "");
-    store.load(grid);
-    EXPECT_EQ(store.Podchet(cp(u"Вкл"), grid), 0) << "no data row, no count";
+    store.load();
+    EXPECT_EQ(Podchet(store.records(), cp(u"Вкл")), 0) << "no record, no count";
 }
 
-TEST_F(LoadTest, BindingAPickedFileChangesNothingElse) {
+// What a leftover of a delete or a backup that failed on the way leaves is removed by the next
+// load, except a "copf" without a data file, which may be the only copy of the list.
+TEST_F(LoadTest, LeftoversOfAFailedChangeAreRemoved) {
     writeFile("abonent", fileOf(numberedRecords(2)));
-    store.load(grid);
-    store.bindPicked("/somewhere/else");
-    EXPECT_EQ(store.FAbonent.name(), "/somewhere/else");
-    EXPECT_FALSE(store.FAbonent.isOpen());
-    EXPECT_EQ(store.KolZap, 2);
-    EXPECT_EQ(grid.rowCount(), 3);
+    writeFile("copf", "half a copy");
+    std::filesystem::create_directory("abonent-backups");
+    writeFile("abonent-backups/abonent.new", "half a backup");
+    writeFile("abonent-backups/notes", "theirs");
+    store.load();
+    EXPECT_FALSE(std::filesystem::exists("copf"));
+    EXPECT_FALSE(std::filesystem::exists("abonent-backups/abonent.new"));
+    EXPECT_EQ(readFile("abonent-backups/notes"), "theirs");
+
+    std::filesystem::remove("abonent");
+    writeFile("copf", fileOf(numberedRecords(3)));
+    EXPECT_EQ(store.load(), Load::NoDataFile);
+    EXPECT_EQ(readFile("copf"), fileOf(numberedRecords(3)));
 }

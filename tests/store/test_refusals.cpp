@@ -1,9 +1,11 @@
 // What the store refuses before it writes anything: input it could not read back, exports that
-// would cut the list short, files that are not what they should be, and changes picked in a
-// grid that no longer shows the data file.
+// would cut the list short or land on the program's own files, files that are not what they
+// should be, a data folder that cannot be written; and what stays possible on a list that
+// stopped loading at a bad amount.
 #include "CpLiteral.h"
 #include "Errors.h"
 #include "FaultyFileSystem.h"
+#include "MemoryFileSystem.h"
 #include "Records.h"
 #include "SettingsFile.h"
 #include "SubscriberStore.h"
@@ -20,16 +22,9 @@ namespace {
 struct RefusalTest : ::testing::Test {
     TempDir dir;
     SubscriberStore store;
-    MemoryCellTable grid{3, 2};
 
-    static MemoryFields valid() {
-        MemoryFields f;
-        f.Fio = cp(u"Орлова Анна");
-        f.Telefon = "89035550101";
-        f.SummaVnes = "300";
-        f.SummaMtr = "45";
-        f.Aktivnost = cp(u"Вкл");
-        return f;
+    static SubscriberFields valid() {
+        return {cp(u"Орлова Анна"), "89035550101", "300", "45", cp(u"Вкл")};
     }
 };
 
@@ -49,6 +44,7 @@ TEST_F(RefusalTest, InputThatCouldNotBeReadBackIsRefusedNamingItsBox) {
         {std::u16string(30, u'Ж'), "", "", "", ""}, // empty amounts are allowed
         {u"А", "-15", "007", "", ""},
         {u"А", "2147483647", "$FF", "", ""},
+        {u"А", "$80000000", "0", "", ""}, // -2147483648 in nine characters
         {u"А", " 12", "-2147483", "", ""},
         {std::u16string(31, u'Ж'), "0", "0", cp(u"«Ф.И.О. абонента»"), cp(u"введено 31")},
         {u"А", "12,50", "0", paidBox, cp(u"«12,50»")},
@@ -64,10 +60,10 @@ TEST_F(RefusalTest, InputThatCouldNotBeReadBackIsRefusedNamingItsBox) {
         {u"А", "0", "1e3", chargedBox, cp(u"«1e3»")},
     };
     for (const Case& c : cases) {
-        MemoryFields f = valid();
-        f.Fio = cp(c.fio);
-        f.SummaVnes = c.paid;
-        f.SummaMtr = c.charged;
+        SubscriberFields f = valid();
+        f.fio = cp(c.fio);
+        f.summaVnes = c.paid;
+        f.summaMtr = c.charged;
         SCOPED_TRACE(std::string(c.paid) + " / " + c.charged);
         const std::string message = messageOf([&] { checkFields(f); });
         if (c.refusalNames.empty()) {
@@ -81,107 +77,218 @@ TEST_F(RefusalTest, InputThatCouldNotBeReadBackIsRefusedNamingItsBox) {
 }
 
 TEST_F(RefusalTest, ARefusedRecordIsNeverWritten) {
-    MemoryFields bad = valid();
-    bad.SummaVnes = "12,50";
+    SubscriberFields bad = valid();
+    bad.summaVnes = "12,50";
     // No data file yet: the first subscriber is not created.
-    EXPECT_NE(messageOf([&] { store.createDataFile(bad); }), "");
+    EXPECT_NE(messageOf<InputError>([&] { store.add(bad); }), "");
     EXPECT_FALSE(std::filesystem::exists("abonent"));
     EXPECT_FALSE(std::filesystem::exists("copf"));
-    EXPECT_EQ(store.KolZap, 0);
 
     const std::string before = fileOf(numberedRecords(3));
     writeFile("abonent", before);
-    store.load(grid);
-    EXPECT_NE(messageOf([&] { store.Addsapis(bad); }), "");
-    EXPECT_EQ(store.KolZap, 3);
-    MemoryFields into;
-    store.PoiskSapis(1, into);
-    EXPECT_NE(messageOf([&] { store.EditSapis(bad); }), "");
-    store.releaseDataFile();
+    store.load();
+    EXPECT_NE(messageOf<InputError>([&] { store.add(bad); }), "");
+    EXPECT_NE(messageOf<InputError>([&] { store.overwrite(1, store.record(1), bad); }), "");
     EXPECT_EQ(readFile("abonent"), before);
+    EXPECT_FALSE(std::filesystem::exists("abonent-backups"));
 }
 
-TEST_F(RefusalTest, ExportNeverWritesOverTheDataFile) {
+// The export goes nowhere the program keeps its own data, whether that file is there yet or
+// not: an export there would be overwritten or removed by the program later.
+TEST_F(RefusalTest, ExportNeverWritesOverTheProgramsOwnFiles) {
     const std::string before = fileOf(numberedRecords(4));
     writeFile("abonent", before);
     std::filesystem::create_symlink("abonent", "link-to-data");
-    store.load(grid);
+    store.load();
     const std::string refusal =
         cp(u"Выгрузить список в сам файл данных «abonent» нельзя: выберите другой файл.");
     for (const std::string& path :
          {std::string("abonent"), std::string("./abonent"), std::string("link-to-data"),
           (dir.path() / "abonent").string()}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(messageOf([&] { store.exportTable(path); }), refusal);
+        EXPECT_EQ(messageOf([&] { store.exportTo(path); }), refusal);
     }
     EXPECT_EQ(readFile("abonent"), before);
-    // Nor over the other files the program keeps beside it.
-    for (const char* own : {"abonent.lock", "abonent-journal", "copf", "NAstroiki"}) {
-        SCOPED_TRACE(own);
-        writeFile(own, "kept");
-        EXPECT_EQ(messageOf([&] { store.exportTable(own); }),
-                  cp(u"В файле «") + own +
-                      cp(u"» программа хранит свои служебные данные: выберите для выгрузки "
-                         u"другой файл."));
-        EXPECT_EQ(readFile(own), "kept");
+    for (const char* own :
+         {"abonent.lock", "abonent-journal", "copf", "NAstroiki", "NAstroiki.new"}) {
+        for (const bool there : {true, false}) {
+            SCOPED_TRACE(testing::Message() << own << (there ? ", there" : ", not there"));
+            std::filesystem::remove(own);
+            if (there)
+                writeFile(own, "kept");
+            for (const std::string& path : {std::string(own), (dir.path() / own).string()}) {
+                EXPECT_EQ(messageOf([&] { store.exportTo(path); }),
+                          cp(u"В файле «") + own +
+                              cp(u"» программа хранит свои служебные данные: выберите для "
+                                 u"выгрузки другой файл."));
+            }
+            if (there)
+                EXPECT_EQ(readFile(own), "kept");
+            else
+                EXPECT_FALSE(std::filesystem::exists(own));
+        }
     }
 }
 
-TEST_F(RefusalTest, ExportAfterALoadThatStoppedEarlyIsRefused) {
+TEST_F(RefusalTest, ExportOfAListThatIsNotTheWholeFileIsRefused) {
     // 54 records, the second with an amount that is not a number.
     auto records = numberedRecords(54);
     records[1].SummaVnes.assign("12a");
     const std::string before = fileOf(records);
     writeFile("abonent", before);
     writeFile("list", "an older export");
-    EXPECT_EQ(messageOf([&] { store.load(grid); }), "'12a' is not a valid integer value");
-    const std::string refusal =
-        cp(u"Список на экране не совпадает с файлом данных: он прочитан не полностью. Выгрузка "
-           u"не выполнена, чтобы не записать неполный список.");
-    EXPECT_EQ(messageOf([&] { store.exportTable("list"); }), refusal);
+    store.load();
+    ASSERT_TRUE(store.unread());
+    EXPECT_EQ(messageOf([&] { store.exportTo("list"); }),
+              cp(u"Список на экране не совпадает с файлом данных: он прочитан не полностью. "
+                 u"Выгрузка не выполнена, чтобы не записать неполный список."));
     EXPECT_EQ(readFile("list"), "an older export");
     EXPECT_EQ(readFile("abonent"), before);
 }
 
-TEST_F(RefusalTest, AChangePickedInAnOutOfDateGridIsRefused) {
+// After a change the list is out of date until it is read again: the export refuses it, and a
+// change picked in it finds another record at the position and writes nothing.
+TEST_F(RefusalTest, AChangePickedInAnOutOfDateListIsRefused) {
     writeFile("abonent", fileOf(numberedRecords(5)));
-    store.load(grid);
-    EXPECT_TRUE(store.tableMatchesFile());
-    ASSERT_TRUE(store.DeleteSapis(1, [] { return true; }));
-    // The grid still shows five rows; row 2 is now another subscriber.
-    EXPECT_FALSE(store.tableMatchesFile());
+    store.load();
+    EXPECT_TRUE(store.current());
+    const TAbonent second = store.record(1);
+    store.remove(1, second);
+    EXPECT_FALSE(store.current());
     const std::string afterDelete = readFile("abonent");
-    const std::string stale =
-        cp(u"Список на экране не совпадает с файлом данных: после последнего изменения его не "
-           u"удалось перечитать. Ничего не изменено.");
-    EXPECT_EQ(messageOf([&] { store.DeleteSapis(1, [] { return true; }); }), stale);
-    MemoryFields into;
-    EXPECT_EQ(messageOf([&] { store.PoiskSapis(1, into); }), stale);
-    EXPECT_NE(messageOf([&] { store.exportTable("list"); }), "");
+    EXPECT_EQ(messageOf([&] { store.remove(1, second); }),
+              cp(u"В файле данных на этом месте теперь другая запись: список изменился с тех "
+                 u"пор, как он был прочитан. Ничего не изменено."));
+    EXPECT_EQ(messageOf([&] { store.exportTo("list"); }),
+              cp(u"Список на экране не совпадает с файлом данных: после изменения его не удалось "
+                 u"перечитать. Выгрузка не выполнена, чтобы не записать устаревший список."));
     EXPECT_EQ(readFile("abonent"), afterDelete);
     EXPECT_FALSE(std::filesystem::exists("list"));
     // A reload puts it right.
-    store.load(grid);
-    EXPECT_TRUE(store.DeleteSapis(1, [] { return true; }));
+    store.load();
+    store.remove(1, store.record(1));
     EXPECT_EQ(readFile("abonent").size(), 3 * kAbonentSize);
+}
+
+// A list that stopped loading at an amount that is not an integer stays workable: the rows shown
+// are edited, switched off and deleted, the records after them kept; the bad record is saved
+// once its amounts are integers, or deleted, and then the whole file is read.
+TEST_F(RefusalTest, AListStoppedAtABadAmountStaysWorkable) {
+    auto records = numberedRecords(6);
+    records[3].SummaVnes.assign("12,50");
+    const std::string before = fileOf(records);
+    const SubscriberFields fixed = {records[3].Fio.str(), records[3].Telefon.str(), "1250",
+                                    records[3].SummaMtr.str(), records[3].Aktivnost.str()};
+    const SubscriberFields other = valid();
+    auto reloaded = [&] {
+        store.load();
+        return readFile("abonent");
+    };
+    writeFile("abonent", before);
+    store.load();
+    ASSERT_EQ(store.count(), 4);
+
+    store.overwrite(0, store.record(0), other);
+    auto expected = records;
+    expected[0] = recordOf(other);
+    EXPECT_EQ(reloaded(), fileOf(expected));
+    store.switchOff(2, store.record(2));
+    expected[2].Aktivnost.assign(cp(u"Выкл"));
+    EXPECT_EQ(reloaded(), fileOf(expected));
+    store.remove(1, store.record(1));
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(reloaded(), fileOf(expected)) << "the records not shown are kept";
+    ASSERT_EQ(store.count(), 3);
+    ASSERT_TRUE(store.unread());
+
+    // The bad record, now at position 2: refused as it is, saved once its amount is an integer.
+    SubscriberFields asStored = fieldsOf(store.record(2));
+    EXPECT_NE(messageOf<InputError>([&] { store.overwrite(2, store.record(2), asStored); }), "");
+    store.overwrite(2, store.record(2), fixed);
+    expected[2] = recordOf(fixed);
+    EXPECT_EQ(reloaded(), fileOf(expected));
+    EXPECT_EQ(store.count(), 5);
+    EXPECT_FALSE(store.unread());
+
+    // Or deleted.
+    writeFile("abonent", before);
+    store.load();
+    store.remove(3, store.record(3));
+    records.erase(records.begin() + 3);
+    EXPECT_EQ(reloaded(), fileOf(records));
+    EXPECT_EQ(store.count(), 5);
+}
+
+// A data folder or data file that can be read but not written: the list loads and shows, and
+// every change is refused before anything is written, naming the folder and the reason.
+TEST_F(RefusalTest, AReadOnlyDataFolderShowsTheListAndRefusesEveryChange) {
+    const std::string before = fileOf(numberedRecords(3));
+    const std::string folder = std::filesystem::current_path().string();
+    struct Case {
+        const char* name;
+        const char* path;
+        int err;
+        std::u16string reason;
+    } const cases[] = {
+        {"a folder mounted read-only", ".", EROFS, u"диск подключён только для чтения"},
+        {"a folder of another user", ".", EACCES, u"у программы нет прав на запись"},
+        {"a data file of another user", "abonent", EACCES,
+         u"файл данных «abonent» открыт только для чтения"},
+        {"a data file on a read-only disk", "abonent", EROFS, u"диск подключён только для чтения"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("abonent", before);
+        // Refuses writing to one path, as the system would.
+        struct ReadOnly : FaultyFileSystem {
+            const char* path;
+            int err;
+            int mayWrite(const std::string& p) override {
+                if (p == path)
+                    return errno = err, -1;
+                return FaultyFileSystem::mayWrite(p);
+            }
+        } fs;
+        fs.path = c.path;
+        fs.err = c.err;
+        ScopedFileSystem use(fs);
+        SubscriberStore fresh;
+        ASSERT_EQ(fresh.load(), SubscriberStore::LoadResult::Loaded);
+        ASSERT_EQ(fresh.count(), 3);
+        const std::string refusal =
+            cp(u"В папку с данными «") + folder + cp(u"» сейчас нельзя записывать: ") +
+            cp(c.reason) +
+            cp(u". Список можно смотреть, но изменения не записываются; файл данных «abonent» "
+               u"остался прежним.");
+        EXPECT_EQ(fresh.whyReadOnly(), refusal);
+        const TAbonent shown = fresh.record(1);
+        EXPECT_EQ(messageOf([&] { fresh.add(valid()); }), refusal);
+        EXPECT_EQ(messageOf([&] { fresh.overwrite(1, shown, valid()); }), refusal);
+        EXPECT_EQ(messageOf([&] { fresh.switchOff(1, shown); }), refusal);
+        EXPECT_EQ(messageOf([&] { fresh.remove(1, shown); }), refusal);
+        EXPECT_EQ(readFile("abonent"), before);
+        EXPECT_FALSE(std::filesystem::exists("abonent-backups"));
+        EXPECT_FALSE(std::filesystem::exists("abonent-journal"));
+        EXPECT_EQ(fresh.lookUp(shown.Telefon.view())->position, 1) << "lookups still read";
+    }
+    EXPECT_FALSE(store.whyReadOnly());
 }
 
 TEST_F(RefusalTest, FoldersInPlaceOfTheFilesAreNamedAndLeftAlone) {
     std::filesystem::create_directory("abonent");
     std::filesystem::create_directory("NAstroiki");
-    const std::string dataRefusal = messageOf([&] { store.load(grid); });
+    const std::string dataRefusal = messageOf([&] { store.load(); });
     EXPECT_NE(dataRefusal.find(cp(u"Вместо файла данных «abonent» в папке лежит папка")),
               std::string::npos)
         << dataRefusal;
-    EXPECT_EQ(messageOf([&] { store.dataFileExists(); }), dataRefusal);
-    EXPECT_EQ(messageOf([&] { store.createDataFile(valid()); }), dataRefusal);
-    EXPECT_EQ(messageOf([&] { store.Addsapis(valid()); }), dataRefusal);
+    EXPECT_EQ(messageOf([&] { store.add(valid()); }), dataRefusal);
+    EXPECT_EQ(messageOf([&] { store.lookUp("1"); }), dataRefusal);
 
     SettingsFile settings;
     const std::string settingsRefusal = messageOf([&] { settings.read(); });
     EXPECT_NE(settingsRefusal.find(cp(u"Вместо файла настроек «NAstroiki»")), std::string::npos);
     settings.beginSave();
-    EXPECT_EQ(messageOf([&] { settings.finishSave(); }), settingsRefusal);
+    EXPECT_EQ(messageOf([&] { static_cast<void>(settings.finishSave()); }), settingsRefusal);
 
     EXPECT_TRUE(std::filesystem::is_directory("abonent"));
     EXPECT_TRUE(std::filesystem::is_empty("abonent"));
@@ -193,15 +300,15 @@ TEST_F(RefusalTest, FoldersInPlaceOfTheFilesAreNamedAndLeftAlone) {
 TEST_F(RefusalTest, AnExistenceCheckThatFailsWritesNothing) {
     const std::string before = fileOf(numberedRecords(2));
     writeFile("abonent", before);
-    store.load(grid);
+    store.load();
     FaultyFileSystem fs;
     ScopedFileSystem use(fs);
-    fs.failAt(FaultyFileSystem::Stat, 1, EIO);
-    EXPECT_EQ(messageOf([&] { store.dataFileExists(); }), "I/O error 1117");
-    // Never down the path that makes a new data file from the table.
-    fs.failAt(FaultyFileSystem::Stat, 1, EACCES);
-    EXPECT_EQ(messageOf([&] { store.createDataFile(valid()); }), "File access denied");
-    EXPECT_EQ(readFile("abonent"), before);
+    // Never down the path that makes a new data file from the list.
+    for (int err : {EIO, EACCES}) {
+        fs.failAt(FaultyFileSystem::Stat, 1, err);
+        EXPECT_EQ(codeOf([&] { store.add(valid()); }), ioCodeFromErrno(err));
+        EXPECT_EQ(readFile("abonent"), before);
+    }
 }
 
 namespace {
@@ -218,28 +325,18 @@ private:
 
 } // namespace
 
-TEST_F(RefusalTest, MoreRecordsThanTheTableTakesAreRefused) {
+TEST_F(RefusalTest, MoreRecordsThanTheListTakesAreRefused) {
     writeFile("abonent", fileOf(numberedRecords(2)));
     for (long long count : {1LL << 31, (1LL << 31) - 2, 1LL << 40}) {
         SCOPED_TRACE(count);
         HugeFiles fs(count);
         ScopedFileSystem use(fs);
         SubscriberStore fresh;
-        EXPECT_EQ(messageOf([&] { fresh.load(grid); }),
+        EXPECT_EQ(messageOf([&] { fresh.load(); }),
                   cp(u"Файл данных слишком велик для списка программы: он не прочитан и не "
                      u"изменён."));
-        EXPECT_EQ(messageOf([&] { fresh.Addsapis(valid()); }),
+        EXPECT_EQ(messageOf([&] { fresh.add(valid()); }),
                   cp(u"Список абонентов заполнен: новый абонент не записан."));
-        EXPECT_FALSE(fresh.FAbonent.isOpen());
     }
     EXPECT_EQ(readFile("abonent"), fileOf(numberedRecords(2)));
-}
-
-TEST_F(RefusalTest, AZeroByteInAnAmountIsShownInTheMessage) {
-    auto records = numberedRecords(1);
-    records[0].SummaMtr.assign(std::string("1\0"
-                                           "2",
-                                           3));
-    writeFile("abonent", fileOf(records));
-    EXPECT_EQ(messageOf([&] { store.load(grid); }), "'1?2' is not a valid integer value");
 }

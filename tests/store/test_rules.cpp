@@ -1,65 +1,57 @@
-// The rules the windows ask of the main grid: who is a debtor, which row has a phone.
-#include "CellTable.h"
-#include "Errors.h"
+// The rules the windows ask of records: balances, debtors, counts, the same record.
+#include "Records.h"
 #include "Rules.h"
-#include "Thrown.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <vector>
 
-namespace {
-
-// A grid with a heading row and one data row per {phone, balance}.
-MemoryCellTable gridOf(const std::vector<std::pair<const char*, const char*>>& rows) {
-    MemoryCellTable grid(3, static_cast<int>(rows.size()) + 1);
-    grid.setCell(0, 0, "phone");
-    grid.setCell(2, 0, "balance");
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        grid.setCell(0, static_cast<int>(i) + 1, rows[i].first);
-        grid.setCell(2, static_cast<int>(i) + 1, rows[i].second);
-    }
-    return grid;
-}
-
-} // namespace
-
-TEST(Rules, ADebtorIsARowWithANegativeBalance) {
+TEST(Rules, BalancesAndDebtors) {
     struct Case {
-        const char* balance;
-        std::optional<bool> debtor; // nullopt: the balance is not a number
+        const char* paid;
+        const char* charged;
+        std::optional<std::int32_t> balance;
+        bool stopsTheLoad;
     } cases[] = {
-        {"-1", true},
-        {"-2147483648", true},
-        {"0", false},
-        {"380", false},
-        {"", false}, // a record without a balance owes nothing
-        {"-0", false},
-        {" -5", true},
-        {"$FFFFFFFF", true}, // read as the amounts
-                             // are
-        {"-5 ", std::nullopt},
-        {"abc", std::nullopt},
+        {"500", "120", 380, false},
+        {"0", "75", -75, false},
+        {"10", "10", 0, false},
+        {"-0", "0", 0, false},
+        {"", "75", std::nullopt, false}, // no balance without both amounts: owes nothing
+        {"75", "", std::nullopt, false},
+        {"", "", std::nullopt, false},
+        {"12a", "", std::nullopt, false}, // nothing is converted without both
+        {"12a", "1", std::nullopt, true},
+        {"1", "12,50", std::nullopt, true},
+        {" 5", "10", -5, false},
+        {"$FFFFFFFF", "0", -1, false},         // read as the amounts are
+        {"$80000000", "1", 2147483647, false}, // 32 bits, wrapping as the amounts do
+        {"5 ", "1", std::nullopt, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.balance);
-        const MemoryCellTable grid = gridOf({{"1", c.balance}});
-        if (c.debtor)
-            EXPECT_EQ(isDebtorRow(grid, 1), *c.debtor);
-        else
-            EXPECT_EQ(messageOf<ConvertError>([&] { isDebtorRow(grid, 1); }),
-                      std::string("'") + c.balance + "' is not a valid integer value");
+        SCOPED_TRACE(std::string(c.paid) + " / " + c.charged);
+        const TAbonent r = makeRecord(u"А", "1", c.charged, c.paid, u"Вкл");
+        EXPECT_EQ(balanceOf(r), c.balance);
+        EXPECT_EQ(balanceText(r), c.balance ? std::to_string(*c.balance) : "");
+        EXPECT_EQ(isDebtor(r), c.balance && *c.balance < 0);
+        EXPECT_EQ(stopsTheLoad(r), c.stopsTheLoad);
     }
 }
 
-TEST(Rules, TheLastRowWithAPhoneWins) {
-    const MemoryCellTable grid =
-        gridOf({{"89001112233", "1"}, {"89004445566", "2"}, {"89001112233", "3"}, {"", "4"}});
-    EXPECT_EQ(lastRowWithPhone(grid, "89001112233"), 3);
-    EXPECT_EQ(lastRowWithPhone(grid, "89004445566"), 2);
-    EXPECT_EQ(lastRowWithPhone(grid, "8900111223"), 0); // whole texts only
-    EXPECT_EQ(lastRowWithPhone(grid, "phone"), 0);      // the heading row is no subscriber
-    EXPECT_EQ(lastRowWithPhone(grid, ""), 4);
-    EXPECT_EQ(lastRowWithPhone(gridOf({}), "89001112233"), 0);
+TEST(Rules, TheSameRecordIsTheSameFiveTexts) {
+    const TAbonent a = makeRecord(u"Иванов", "89161234567", "40", "100", u"Вкл");
+    TAbonent noisy = a;
+    std::memset(noisy.Fio.chars + 6, 0xEE, sizeof noisy.Fio.chars - 6);
+    EXPECT_TRUE(sameRecord(a, noisy)) << "bytes after a text's length mean nothing";
+    const auto with = [&](auto change) {
+        TAbonent b = a;
+        change(b);
+        return b;
+    };
+    EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.Fio.assign("X"); })));
+    EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.Telefon.assign("89161234568"); })));
+    EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.SummaMtr.assign("41"); })));
+    EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.SummaVnes.assign("1000"); })));
+    EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.Aktivnost.assign("B"); })));
+    EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.Fio.assign(cp(u"Иванова")); })));
 }

@@ -26,6 +26,7 @@ public:
         Link,
         Mkdir,
         ListFolder,
+        MayWrite,
         OpCount
     };
 
@@ -123,6 +124,12 @@ public:
         if (hit(Stat))
             return -1;
         return real().stat(path, kind);
+    }
+
+    int mayWrite(const std::string& path) override {
+        if (hit(MayWrite))
+            return -1;
+        return real().mayWrite(path);
     }
 
 private:

@@ -26,6 +26,46 @@ public:
     // Thrown from a call when a power loss is played in the middle of a change.
     struct PowerLoss {};
 
+    MemoryFileSystem() = default;
+    // A copy is a disk of its own: writes to one never show in the other. Names that share a
+    // file (hard links, a removed file still open) share it in the copy too.
+    MemoryFileSystem(const MemoryFileSystem& other) { *this = other; }
+    MemoryFileSystem& operator=(const MemoryFileSystem& other) {
+        if (this == &other)
+            return *this;
+        std::map<const Inode*, std::shared_ptr<Inode>> copies;
+        auto copyOf = [&](const std::shared_ptr<Inode>& node) -> std::shared_ptr<Inode> {
+            if (!node)
+                return nullptr;
+            auto& c = copies[node.get()];
+            if (!c)
+                c = std::make_shared<Inode>(*node);
+            return c;
+        };
+        visible_.clear();
+        durable_.clear();
+        for (const auto& [name, node] : other.visible_)
+            visible_[name] = copyOf(node);
+        for (const auto& [name, node] : other.durable_)
+            durable_[name] = copyOf(node);
+        pending_.clear();
+        for (const FolderChange& c : other.pending_)
+            pending_.push_back({c.name, copyOf(c.node), c.renamedFrom, c.folder});
+        fds_.clear();
+        for (const auto& [fd, file] : other.fds_)
+            fds_[fd] = {copyOf(file.node), file.flags};
+        folders_ = other.folders_;
+        durableFolders_ = other.durableFolders_;
+        next_ = other.next_;
+        calls_ = other.calls_;
+        failures_ = other.failures_;
+        failing_ = other.failing_;
+        shortOne_ = other.shortOne_;
+        readOnly_ = other.readOnly_;
+        beforeCall = other.beforeCall;
+        return *this;
+    }
+
     // Puts a file in place as if it had been there, synced, for a long time.
     void put(const std::string& path, const std::string& bytes) {
         auto node = std::make_shared<Inode>();
@@ -46,12 +86,18 @@ public:
     // a write at that call stores half of its bytes and says so instead.
     void failAt(long nth, int err, Fault fault, bool shortWrite = false) {
         calls_ = 0;
-        failNth_ = nth;
-        failErr_ = err;
-        fault_ = fault;
-        shortWrite_ = shortWrite;
+        failures_.clear();
+        if (nth > 0)
+            failures_.push_back({nth, err, fault, shortWrite});
+        else
+            failures_.clear();
     }
-    void heal() { failNth_ = 0; }
+    // Makes call `nth` (counted from the last failAt) fail once as well: a second failure, for
+    // example while the program undoes what the first one cut short.
+    void alsoFailAt(long nth, int err, bool shortWrite = false) {
+        failures_.push_back({nth, err, Fault::Once, shortWrite});
+    }
+    void heal() { failures_.clear(); }
     long calls() const { return calls_; }
     // Called before every call, with its number; a power loss is played by throwing PowerLoss.
     std::function<void(long)> beforeCall;
@@ -117,7 +163,7 @@ public:
         return static_cast<ssize_t>(got);
     }
     ssize_t pwrite(int fd, const void* buf, std::size_t n, off_t offset) override {
-        const bool shortOne = fails() && shortWrite_;
+        const bool shortOne = fails() && shortOne_;
         if (!shortOne && failing_)
             return -1;
         if ((fds_.at(fd).flags & O_ACCMODE) == O_RDONLY)
@@ -238,6 +284,17 @@ public:
             kind = visible_.count(path) ? PathKind::File : PathKind::Missing;
         return 0;
     }
+    int mayWrite(const std::string& path) override {
+        if (fails())
+            return -1;
+        if (!has(path) && !folderExists(path))
+            return errno = ENOENT, -1;
+        if (readOnly_)
+            return errno = EROFS, -1;
+        return 0;
+    }
+    // Makes every file and folder read-only, as a file system remounted so.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // Puts a folder in place as if it had been there for a long time.
     void addFolder(const std::string& path) { folders_.insert(path), durableFolders_.insert(path); }
 
@@ -293,18 +350,31 @@ private:
     }
     std::shared_ptr<Inode> node(int fd) { return fds_.at(fd).node; }
 
-    bool failsNext() const {
-        return failNth_ > 0 &&
-               (calls_ + 1 == failNth_ || (fault_ == Fault::FromThenOn && calls_ + 1 > failNth_));
+    struct Failure {
+        long nth;
+        int err;
+        Fault fault;
+        bool shortWrite;
+    };
+    // The failure planned for the next call, if any.
+    const Failure* failureNext() const {
+        for (const Failure& f : failures_) {
+            if (calls_ + 1 == f.nth || (f.fault == Fault::FromThenOn && calls_ + 1 > f.nth))
+                return &f;
+        }
+        return nullptr;
     }
     // Counts the call and tells whether it fails; a failing call changes nothing.
     bool fails(bool powerMayGo = true) {
-        failing_ = failsNext();
+        const Failure* failure = failureNext();
+        failing_ = failure != nullptr;
+        shortOne_ = failure && failure->shortWrite;
+        const int err = failure ? failure->err : 0;
         ++calls_;
         if (beforeCall && powerMayGo)
             beforeCall(calls_);
         if (failing_)
-            errno = failErr_;
+            errno = err;
         return failing_;
     }
 
@@ -317,9 +387,8 @@ private:
     int next_ = 3;
 
     long calls_ = 0;
-    long failNth_ = 0;
-    int failErr_ = 0;
-    Fault fault_ = Fault::Once;
-    bool shortWrite_ = false;
+    std::vector<Failure> failures_;
     bool failing_ = false;
+    bool shortOne_ = false;
+    bool readOnly_ = false;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Cp1251.h"
-#include "DialogFields.h"
 #include "StrToInt.h"
+#include "SubscriberFields.h"
 #include "TAbonent.h"
 
 #include <cstdio>
@@ -48,19 +48,7 @@ inline std::vector<TAbonent> numberedRecords(int n) {
     return out;
 }
 
-// The subscriber dialog's five fields, held in memory.
-struct MemoryFields : DialogFields {
-    std::string Fio, Telefon, SummaVnes, SummaMtr, Aktivnost;
-    int filled = 0; // how many fields the last read put in, in order
-
-    std::string fio() const override { return Fio; }
-    std::string telefon() const override { return Telefon; }
-    std::string summaVnes() const override { return SummaVnes; }
-    std::string summaMtr() const override { return SummaMtr; }
-    std::string aktivnost() const override { return Aktivnost; }
-    void setFio(const std::string& t) override { Fio = t, filled = 1; }
-    void setTelefon(const std::string& t) override { Telefon = t, filled = 2; }
-    void setSummaVnesValue(std::int32_t v) override { SummaVnes = IntToStr(v), filled = 3; }
-    void setSummaMtrValue(std::int32_t v) override { SummaMtr = IntToStr(v), filled = 4; }
-    void setAktivnost(const std::string& t) override { Aktivnost = t, filled = 5; }
-};
+// The five texts of a record, as the subscriber dialog would give them.
+inline SubscriberFields fieldsOf(const TAbonent& r) {
+    return {r.Fio.str(), r.Telefon.str(), r.SummaVnes.str(), r.SummaMtr.str(), r.Aktivnost.str()};
+}

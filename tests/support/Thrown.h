@@ -25,3 +25,10 @@ template <class F> int codeOf(F&& call) {
     }
     return 0;
 }
+
+// The run-time's own text of a failure message: its last line, after the sentence that says
+// which file and which step.
+inline std::string runtimeText(const std::string& message) {
+    const auto newline = message.rfind('\n');
+    return newline == std::string::npos ? message : message.substr(newline + 1);
+}

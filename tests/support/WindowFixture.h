@@ -4,6 +4,7 @@
 #include "ButtonPictures.h"
 #include "Child.h"
 #include "MessageBox.h"
+#include "PictureImage.h"
 #include "Records.h"
 #include "SubscriberStore.h"
 #include "TempDir.h"
@@ -155,11 +156,21 @@ struct WindowFixture {
         return child<T>(w->Form1.get(), name, where);
     }
 
+    // A click on "Начать работу", the cover's button.
+    void uncover() { QTest::mouseClick(control<PictureImage>("Image1"), Qt::LeftButton); }
+
     // The main window shown and uncovered, as after a click on "Начать работу".
     void showMain() {
         w->Form1->Show();
-        w->Form1->Image1Click();
+        uncover();
         if (!QTest::qWaitForWindowExposed(w->Form1.get()))
             QTest::qFail("the main window was not shown", __FILE__, __LINE__);
+    }
+
+    // A command of the main window, run as its menu item or tool button runs it.
+    void trigger(const char* action,
+                 std::source_location where = std::source_location::current()) const {
+        if (QAction* a = child<QAction>(w->Form1.get(), QString::fromLatin1(action), where))
+            a->trigger();
     }
 };

@@ -71,7 +71,7 @@ void AccessibilityTest::rolesAreThoseOfTheirKind() {
 void AccessibilityTest::everyShownControlHasAName() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     f.showMain();
-    f.w->Form1->N11Click(); // the lookup panel too
+    f.trigger("N11"); // the lookup panel too
     QList<QAccessibleInterface*> all;
     walk(a11y(f.w->Form1.get()), all);
     QVERIFY(all.size() > 20);
@@ -101,7 +101,7 @@ void AccessibilityTest::theAmountBoxesReportTheirValue() {
 
 void AccessibilityTest::menuItemsAreReadWithoutTheLetterMark() {
     f.showMain();
-    f.w->Form1->Image1Click(); // the menus show once the cover is lifted
+    f.uncover(); // the menus show once the cover is lifted
     auto names = [](QAccessibleInterface* menu) {
         QStringList out;
         for (int i = 0; i < menu->childCount(); ++i)

@@ -2,6 +2,7 @@
 #include "DragSource.h"
 #include "FaultyFileSystem.h"
 #include "Fonts.h"
+#include "FreeArea.h"
 #include "Panel.h"
 #include "SettingsFile.h"
 #include "StandardDialogs.h"
@@ -96,12 +97,12 @@ void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
     f.showMain();
     keepBox()->setChecked(true);
     ColorDialog::setNextAnswer(QColor(10, 20, 30));
-    f.w->Form1->N27Click();
+    f.trigger("N27");
     QFont big(QStringLiteral("MS Sans Serif"));
     big.setPointSize(12);
     big.setItalic(true);
     FontDialog::setNextAnswer(FontDialog::Answer{big, 0x0000FF});
-    f.w->Form1->N28Click();
+    f.trigger("N28");
     f.control("Panel4")->move(100, 120);
     closeMain();
     const std::string bytes = readFile("NAstroiki");
@@ -172,7 +173,9 @@ void AppearanceTest::aShortFileFailsAtStartAndIsRepairedAtClose() {
         f.restart();
         f.messages.clear();
         f.w->Form1->Show();
-        QCOMPARE(f.messages, QStringList{QStringLiteral("Read beyond end of file")});
+        QCOMPARE(f.messages,
+                 QStringList{QStringLiteral(
+                     "Не удалось прочитать файл настроек «NAstroiki».\nRead beyond end of file")});
         QVERIFY(f.control<QMenu>("N1")->menuAction()->isVisible());
         QVERIFY(!f.control("Panel1")->isVisible());
         QVERIFY(!keepBox()->isChecked());
@@ -207,7 +210,8 @@ void AppearanceTest::aFailedSaveIsReportedOnceAndTheProgramEnds() {
     ScopedFileSystem use(fs);
     fs.failAt(FaultyFileSystem::Write, 1, ENOSPC);
     closeMain();
-    QCOMPARE(f.messages, QStringList{QStringLiteral("Disk full")});
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].endsWith(QStringLiteral("\nDisk full")), qPrintable(f.messages[0]));
     QCOMPARE(ended.count(), 1);
     // The old settings are still there, whole.
     QCOMPARE(readFile("NAstroiki"), before);
@@ -216,9 +220,9 @@ void AppearanceTest::aFailedSaveIsReportedOnceAndTheProgramEnds() {
 
 void AppearanceTest::colourCommand() {
     f.showMain();
-    QCOMPARE(f.w->Form1->ColorDialog1.Color, 0); // black before the first choice
     ColorDialog::setNextAnswer(std::nullopt);
     f.control<QAction>("N27")->trigger();
+    QCOMPARE(ColorDialog::lastOpenedOn(), 0); // black before the first choice
     QCOMPARE(WindowLook::color(f.control("ClientArea")), 16776176);
     QCOMPARE(WindowLook::color(f.w->Editi()), VclColor::clBtnFace);
 
@@ -230,7 +234,9 @@ void AppearanceTest::colourCommand() {
         QCOMPARE(p->palette().color(QPalette::Window), QColor(200, 100, 50));
     QCOMPARE(WindowLook::color(f.control("Panel2")), VclColor::clBtnFace);
     QVERIFY(f.w->Podwerd()->palette().color(QPalette::Window) != QColor(200, 100, 50));
-    QCOMPARE(f.w->Form1->ColorDialog1.Color, 0x3264C8); // opens there next time
+    ColorDialog::setNextAnswer(std::nullopt);
+    f.control<QAction>("N27")->trigger();
+    QCOMPARE(ColorDialog::lastOpenedOn(), 0x3264C8); // opens on the colour chosen last
 }
 
 void AppearanceTest::fontCommand() {
@@ -270,7 +276,7 @@ void AppearanceTest::theFontFaceIsNotKept() {
     chosen.setPointSize(10);
     chosen.setBold(true);
     FontDialog::setNextAnswer(FontDialog::Answer{chosen, VclColor::clWindowText});
-    f.w->Form1->N28Click();
+    f.trigger("N28");
     closeMain();
     f.restart();
     f.showMain();
@@ -287,7 +293,7 @@ void AppearanceTest::panelsAreDroppedOnTheFreeArea() {
     QVERIFY(!takesDrag(QStringLiteral("TPanel"), QPoint(100, 100))); // over the grid
     QVERIFY(takesDrag(QStringLiteral("TPanel"), QPoint(600, 460)));
     // The drop puts the panel's top-left corner where the pointer is, even past the edge.
-    f.w->Form1->FormDragDrop(f.control("Panel5"), QPoint(700, 500));
+    emit f.control<FreeArea>("ClientArea")->panelDropped(f.control("Panel5"), QPoint(700, 500));
     QCOMPARE(f.control("Panel5")->geometry(), QRect(700, 500, 137, 41));
 }
 

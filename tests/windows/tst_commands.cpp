@@ -224,10 +224,12 @@ void CommandsTest::everySourceRunsItsAction() {
         QVERIFY(f.w->Grafic()->isVisible());
         break;
     case Action::Load:
+        // The open dialog is shown; the file picked is not read and nothing changes.
+        writeFile("picked.dat", fileOf(numberedRecords(7)));
         FileDialogs::setNextAnswer(QStringLiteral("picked.dat"));
         run(source);
-        QCOMPARE(f.store->FAbonent.name(), std::string("picked.dat"));
         QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+        QVERIFY(f.messages.isEmpty());
         break;
     case Action::Export:
         FileDialogs::setNextAnswer(QStringLiteral("out.dat"));

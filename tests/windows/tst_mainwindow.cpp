@@ -1,7 +1,9 @@
 // The main window: its layout, show sequence, cover, selection and close sequence; the splash.
 #include "DragSource.h"
+#include "MaskEdit.h"
 #include "PictureImage.h"
 #include "StringGrid.h"
+#include "UnitEdit.h"
 #include "UnitGrafic.h"
 #include "UnitZastavka.h"
 #include "WindowFixture.h"
@@ -10,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -18,8 +21,9 @@
 
 namespace {
 
+// Row 0 is the heading row, data row r the model's row r - 1.
 void clickCell(StringGrid* grid, int col, int row, Qt::MouseButton button = Qt::LeftButton) {
-    const QRect r = grid->visualRect(grid->model()->index(row, col));
+    const QRect r = grid->visualRect(grid->model()->index(row - 1, col));
     QTest::mouseClick(grid->viewport(), button, {}, r.center());
 }
 
@@ -54,7 +58,7 @@ private slots:
     void failingShowLeavesMenusAndNoCover();
     void selectingACellRecordsIt();
     void rightClickMovesNothing();
-    void emptyFileMakesTheHeadingRowSelectable();
+    void anEmptyListHasNoSelectionAndTheCommandsSaySo();
     void splashClickBeforeFirstTickShowsMainWindow();
     void the156thTickSwitches();
     void missingFramesAreReportedOnce();
@@ -109,7 +113,7 @@ void MainWindowTest::missingDataFileGivesMessageAndCover() {
     QCOMPARE(f.messages,
              QStringList{QStringLiteral("Файла данных не существует добавьте первого абонента")});
     StringGrid* grid = f.w->Form1->grid();
-    QCOMPARE(grid->RowCount(), 2);
+    QCOMPARE(grid->RowCount(), 1);
     QCOMPARE(grid->Cells(0, 0), QStringLiteral("Телефон абонента"));
     QCOMPARE(grid->Cells(0, 1), QString());
     QVERIFY(!menusVisible(f.w->Form1.get()));
@@ -130,7 +134,10 @@ void MainWindowTest::coverButtonBringsBackTheMenus() {
 void MainWindowTest::failingShowLeavesMenusAndNoCover() {
     writeFile("abonent", fileOf({makeRecord(u"А", "1", "5z", "10", u"Вкл")}));
     f.w->Form1->Show();
-    QCOMPARE(f.messages, QStringList{QStringLiteral("'5z' is not a valid integer value")});
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Файл данных «abonent» прочитан не весь")),
+             qPrintable(f.messages[0]));
+    QVERIFY(f.messages[0].endsWith(QStringLiteral("\n'5z' is not a valid integer value")));
     QVERIFY(f.w->Form1->isVisible());
     QVERIFY(menusVisible(f.w->Form1.get()));
     QVERIFY(!cover()->isVisible());
@@ -139,28 +146,37 @@ void MainWindowTest::failingShowLeavesMenusAndNoCover() {
 void MainWindowTest::selectingACellRecordsIt() {
     writeFile("abonent", fileOf(numberedRecords(6)));
     f.showMain();
-    QCOMPARE(f.w->Form1->SelZap, 0); // nothing selected yet
-    clickCell(f.w->Form1->grid(), 2, 5);
-    QCOMPARE(f.w->Form1->SelCol, 2);
-    QCOMPARE(f.w->Form1->SelRow, 5);
-    QCOMPARE(f.w->Form1->SelZap, 4);
-    QTest::keyClick(f.w->Form1->grid(), Qt::Key_Up);
-    QCOMPARE(f.w->Form1->SelRow, 4);
-    QCOMPARE(f.w->Form1->SelZap, 3);
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->Row(), 1); // the first subscriber, until another is picked
+    clickCell(grid, 2, 5);
+    QCOMPARE(grid->Col(), 2);
+    QCOMPARE(grid->Row(), 5);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QCOMPARE(grid->Row(), 4);
     // The heading row is fixed: the keyboard stops at row 1 and a click on a heading selects
     // nothing.
-    StringGrid* grid = f.w->Form1->grid();
     clickCell(grid, 0, 1);
     QTest::keyClick(grid, Qt::Key_Up);
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(grid->columnViewportPosition(1) + 10, 10));
-    QCOMPARE(f.w->Form1->SelRow, 1);
-    QCOMPARE(f.w->Form1->SelCol, 0);
+    QCOMPARE(grid->Row(), 1);
+    QCOMPARE(grid->Col(), 0);
     // It stays at the top whatever is scrolled.
     grid->scrollToBottom();
     QVERIFY(grid->horizontalHeader()->isVisible());
     QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("Телефон абонента"));
+    // The subscriber the commands act on is the one highlighted.
+    clickCell(grid, 1, 4);
+    QTest::keyClick(grid, Qt::Key_Down);
+    ModalAnswer answer(f.w->Editi(), [&] {
+        QCOMPARE(child<QLineEdit>(f.w->Editi(), "Edit1")->text(), QStringLiteral("Абонент"));
+        QCOMPARE(child<MaskEdit>(f.w->Editi(), "MaskEdit3")->maskText(),
+                 QStringLiteral("80000000004"));
+        f.w->Editi()->reject();
+    });
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(answer.answered());
 }
 
 void MainWindowTest::rightClickMovesNothing() {
@@ -169,32 +185,32 @@ void MainWindowTest::rightClickMovesNothing() {
     StringGrid* grid = f.w->Form1->grid();
     clickCell(grid, 1, 2);
     clickCell(grid, 2, 5, Qt::RightButton);
-    const QPoint at = grid->visualRect(grid->model()->index(5, 2)).center();
+    const QPoint at = grid->visualRect(grid->model()->index(4, 2)).center();
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid->viewport(), &menuEvent);
     QVERIFY(f.w->Form1->PopupMenu2()->isVisible());
     f.w->Form1->PopupMenu2()->close();
-    QCOMPARE(f.w->Form1->SelCol, 1);
-    QCOMPARE(f.w->Form1->SelRow, 2);
+    QCOMPARE(grid->Col(), 1);
     QCOMPARE(grid->Row(), 2);
 }
 
-void MainWindowTest::emptyFileMakesTheHeadingRowSelectable() {
+// With no subscriber there is no row and nothing selected; the commands that need one say so
+// and change nothing.
+void MainWindowTest::anEmptyListHasNoSelectionAndTheCommandsSaySo() {
     writeFile("abonent", "");
     f.showMain();
     StringGrid* grid = f.w->Form1->grid();
     QCOMPARE(grid->RowCount(), 1);
-    QCOMPARE(grid->FixedRows(), 0);
-    QVERIFY(!grid->horizontalHeader()->isVisible());
-    QVERIFY(!grid->isRowHidden(0));
-    clickCell(grid, 1, 0);
-    QCOMPARE(f.w->Form1->SelRow, 0);
-    QCOMPARE(f.w->Form1->SelZap, -1);
-    // Rows that come back later do not make the heading row fixed again.
-    writeFile("abonent", fileOf(numberedRecords(2)));
-    f.w->Form1->Sagruska(2);
-    QCOMPARE(grid->FixedRows(), 0);
-    QCOMPARE(grid->Cells(1, 0), QStringLiteral("Cумма за МТР"));
+    QCOMPARE(grid->Row(), 0);
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    clickCell(grid, 1, 1);
+    for (const char* command : {"N7", "N8", "N23"}) {
+        f.messages.clear();
+        NoModal none;
+        f.trigger(command);
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Выберите абонента в списке.")});
+    }
+    QCOMPARE(readFile("abonent"), std::string());
 }
 
 void MainWindowTest::splashClickBeforeFirstTickShowsMainWindow() {
@@ -256,7 +272,7 @@ void MainWindowTest::closingEndsTheProgramWithChartOpen() {
     QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
     f.w->Zastavka->show();
     QTest::mouseClick(splashImage(), Qt::LeftButton);
-    f.w->Form1->ToolButton11Click();
+    f.trigger("ToolButton11");
     QVERIFY(f.w->Grafic()->isVisible());
     f.control<QAction>("N4")->trigger();
     QCOMPARE(ended.count(), 1);
@@ -276,8 +292,8 @@ void MainWindowTest::aHundredThousandSubscribersAreAllShown() {
     QCOMPARE(grid->Cells(0, n), QStringLiteral("70000099999"));
     QCOMPARE(grid->Cells(2, n), QStringLiteral("-2"));
     grid->selectCell(1, n);
-    QCOMPARE(f.w->Form1->SelZap, n - 1);
-    QVERIFY(grid->visualRect(grid->model()->index(n, 1)).intersects(grid->viewport()->rect()));
+    QCOMPARE(grid->Row(), n);
+    QVERIFY(grid->visualRect(grid->model()->index(n - 1, 1)).intersects(grid->viewport()->rect()));
 }
 
 void MainWindowTest::theWindowsContextMenuOpensEverywhereElse() {
@@ -313,7 +329,7 @@ void MainWindowTest::panelsAndTheArmedGridStartDrags() {
     QTest::mouseClick(f.control<PictureImage>("Image3"), Qt::LeftButton);
     QTest::mousePress(f.control("Panel4"), Qt::RightButton, {}, QPoint(3, 3));
     StringGrid* grid = f.w->Form1->grid();
-    const QPoint cell = grid->visualRect(grid->model()->index(1, 0)).center();
+    const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell); // not armed: selects
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
     grid->setDragMode(StringGrid::DragMode::Automatic);

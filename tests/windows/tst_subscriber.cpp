@@ -1,7 +1,10 @@
 // Adding, editing, exporting and deleting subscribers through the real windows.
+#include "FaultyFileSystem.h"
 #include "FileDialogs.h"
 #include "MaskEdit.h"
 #include "PictureImage.h"
+#include "ReloadFailure.h"
+#include "Rules.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
 #include "UnitEdit.h"
@@ -65,13 +68,13 @@ class SubscriberTest : public QObject {
 
     void add(const Entry& e) {
         ModalAnswer answer(dialog(), [&] { fillAndConfirm(e); });
-        f.w->Form1->N6Click();
+        f.trigger("N6");
     }
 
     void selectRow(int row) {
         StringGrid* grid = f.w->Form1->grid();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(row, 0)).center());
+                          grid->visualRect(grid->model()->index(row - 1, 0)).center());
     }
 
 private slots:
@@ -87,21 +90,25 @@ private slots:
     void editingOverwritesOnlyThatRecord();
     void addModeAfterAnEditShowsEmptyFields();
     void closingWithoutOkWritesNothing();
-    void editOfAFailedReadWritesNothing();
+    void anEmptyAmountIsShownAndKeptEmpty();
+    void aBadRecordOpensWithItsTextsAndIsSavedOnceFixed();
+    void aFailedEditIsWrittenByTheNextOk();
     void editWithoutDataFileWritesNothing();
     void aPhoneTheBoxCannotShowIsKept();
     void exportWritesTheLoadedRecords();
     void cancelledExportWritesNothing();
     void confirmedDeleteRemovesTheRow();
     void cancelledDeleteKeepsEverything();
-    void deleteOfTheHeadingRowShowsNoWindow();
+    void deleteWithNothingSelectedShowsNoWindow();
     void deleteFromTheGridMenuReloadsFirst();
     void confirmationWindowLooksAsDesigned();
     void inputThatCannotBeStoredIsRefused_data();
     void inputThatCannotBeStoredIsRefused();
     void aFailedReloadAfterAnAddClosesTheDialog();
+    void anAddToAListStoppedAtABadAmountSaysNothingUntrue();
     void exportOntoTheDataFileIsRefused();
     void aDeletePickedInAnOutOfDateGridReloadsInstead();
+    void theGridMenusDeleteOfASubscriberThatMovedDeletesNobody();
 };
 
 void SubscriberTest::dialogLayout() {
@@ -117,8 +124,8 @@ void SubscriberTest::dialogLayout() {
     QCOMPARE(activity->itemText(0), QStringLiteral("Вкл"));
     QCOMPARE(activity->itemText(1), QStringLiteral("Выкл"));
     // Before the first showing the fields hold their initial contents.
-    QCOMPARE(dialog()->telefon(), std::string(11, ' '));
-    QCOMPARE(dialog()->summaVnes(), std::string("0"));
+    QCOMPARE(dialog()->fields().telefon, std::string(11, ' '));
+    QCOMPARE(dialog()->fields().summaVnes, std::string("0"));
     // Every text fits its label.
     for (QLabel* label : dialog()->findChildren<QLabel*>())
         QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() + 2,
@@ -179,14 +186,13 @@ void SubscriberTest::amountsLoadBackAsNumbers() {
         seen = shown();
         dialog()->reject();
     });
-    f.w->Form1->N7Click();
+    f.trigger("N7");
     QCOMPARE(seen.fio, QStringLiteral("Сидоров"));
     QCOMPARE(seen.phone, QStringLiteral("89001112233"));
     QCOMPARE(seen.paid, QStringLiteral("-15"));
     QCOMPARE(seen.charged, QStringLiteral("7"));
     QCOMPARE(seen.activity, QStringLiteral("Вкл"));
     QCOMPARE(dialog()->windowTitle(), QStringLiteral("Редактирование абонента"));
-    QVERIFY(!f.store->FAbonent.isOpen()); // the abandoned edit let go of the file
 }
 
 void SubscriberTest::editingOverwritesOnlyThatRecord() {
@@ -199,7 +205,7 @@ void SubscriberTest::editingOverwritesOnlyThatRecord() {
         child<SpinEdit>(dialog(), "SpinEdit3")->setText(QStringLiteral("999"));
         QTest::mouseClick(okButton(), Qt::LeftButton);
     });
-    f.w->Form1->N7Click();
+    f.trigger("N7");
     const std::string after = readFile("abonent");
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after.substr(0, 152), before.substr(0, 152));
@@ -216,7 +222,7 @@ void SubscriberTest::addModeAfterAnEditShowsEmptyFields() {
     f.showMain();
     {
         ModalAnswer answer(dialog(), [this] { dialog()->reject(); });
-        f.w->Form1->N7Click();
+        f.trigger("N7");
     }
     QCOMPARE(nameBox()->text(), QStringLiteral("Абонент"));
     Shown seen;
@@ -224,7 +230,7 @@ void SubscriberTest::addModeAfterAnEditShowsEmptyFields() {
         seen = shown();
         dialog()->close();
     });
-    f.w->Form1->N6Click();
+    f.trigger("N6");
     QCOMPARE(seen.title, QStringLiteral("Новый абонент"));
     QCOMPARE(seen.fio, QString());
     QCOMPARE(seen.phone, QString(11, QChar(u' ')));
@@ -241,18 +247,120 @@ void SubscriberTest::closingWithoutOkWritesNothing() {
         nameBox()->setText(QStringLiteral("Не сохранять"));
         dialog()->close();
     });
-    f.w->Form1->N6Click();
+    f.trigger("N6");
     QCOMPARE(readFile("abonent"), before);
     QCOMPARE(f.w->Form1->grid()->RowCount(), 3);
 }
 
-void SubscriberTest::editOfAFailedReadWritesNothing() {
+// An empty amount is shown empty and, untouched, written back empty: the name of any record the
+// program can read can be changed.
+void SubscriberTest::anEmptyAmountIsShownAndKeptEmpty() {
     auto records = numberedRecords(3);
     records[1].SummaVnes.assign("");
-    const std::string before = fileOf(records);
-    writeFile("abonent", before);
+    writeFile("abonent", fileOf(records));
     f.showMain();
     selectRow(2);
+    Shown seen;
+    ModalAnswer answer(dialog(), [&] {
+        seen = shown();
+        nameBox()->setText(QStringLiteral("Новое имя"));
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    });
+    f.trigger("N7");
+    QCOMPARE(seen.paid, QString());
+    QCOMPARE(seen.charged, QStringLiteral("10"));
+    QVERIFY(f.messages.isEmpty());
+    const std::string after = readFile("abonent");
+    const auto* rec = reinterpret_cast<const TAbonent*>(after.data() + 76);
+    QCOMPARE(rec->Fio.str(), cp(u"Новое имя"));
+    QVERIFY(rec->SummaVnes.empty());
+    QCOMPARE(rec->SummaMtr.str(), std::string("10"));
+}
+
+// A list that stopped loading at an amount that is not an integer: the bad record opens with
+// its stored texts, is refused as it stands, and saved once its amount is an integer; then the
+// whole file shows.
+void SubscriberTest::aBadRecordOpensWithItsTextsAndIsSavedOnceFixed() {
+    auto records = numberedRecords(5);
+    records[2].SummaVnes.assign("12,50");
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    f.messages.clear();
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->RowCount(), 4);
+    QVERIFY(f.control<QLabel>("UnreadNote")->isVisible());
+    QCOMPARE(f.control<QLabel>("UnreadNote")->text(),
+             QStringLiteral("Показаны 3 из 5 записей файла данных «abonent»: в записи 3 сумма не "
+                            "целое число, и записи после неё не прочитаны. Откройте её и "
+                            "исправьте суммы или удалите её."));
+    QCOMPARE(grid->Cells(2, 3), QString()); // no balance
+    selectRow(3);
+    Shown seen;
+    QStringList refused;
+    ModalAnswer answer(dialog(), [&] {
+        seen = shown();
+        QTest::mouseClick(okButton(), Qt::LeftButton); // as it stands
+        refused = f.messages;
+        child<SpinEdit>(dialog(), "SpinEdit2")->setText(QStringLiteral("1250"));
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    });
+    f.trigger("N7");
+    QCOMPARE(seen.paid, QStringLiteral("12,50"));
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(refused[0].startsWith(QStringLiteral("В поле «Сумма внесенная абонентом»")));
+    records[2].SummaVnes.assign("1250");
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), std::size_t(5 * 76));
+    for (std::size_t r = 0; r < 5; ++r)
+        QVERIFY(sameRecord(*reinterpret_cast<const TAbonent*>(after.data() + r * 76), records[r]));
+    QCOMPARE(grid->RowCount(), 6);
+    QCOMPARE(grid->Cells(2, 3), QStringLiteral("1230"));
+    QVERIFY(!f.control<QLabel>("UnreadNote")->isVisible());
+}
+
+// An edit whose write fails (a full disk) keeps the dialog open, and the OK pressed again once
+// the disk takes it writes the change, once; nothing untrue is said on the way.
+void SubscriberTest::aFailedEditIsWrittenByTheNextOk() {
+    const auto records = numberedRecords(3);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    // The run's first change keeps its backup copy; the failure below is the edit's own.
+    {
+        ModalAnswer first(dialog(), [this] { QTest::mouseClick(okButton(), Qt::LeftButton); });
+        f.trigger("N7");
+    }
+    selectRow(2);
+    QStringList afterFirst;
+    bool stayedOpen = false;
+    ModalAnswer answer(dialog(), [&] {
+        nameBox()->setText(QStringLiteral("Исправлено"));
+        {
+            FaultyFileSystem fs;
+            ScopedFileSystem use(fs);
+            fs.failAt(FaultyFileSystem::Write, 1, ENOSPC);
+            fs.failFromThenOn();
+            QTest::mouseClick(okButton(), Qt::LeftButton);
+        }
+        afterFirst = f.messages;
+        stayedOpen = dialog()->isVisible();
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    });
+    f.trigger("N7");
+    QVERIFY(stayedOpen);
+    QCOMPARE(afterFirst.size(), 1);
+    QVERIFY2(afterFirst[0].endsWith(QStringLiteral("\nDisk full")), qPrintable(afterFirst[0]));
+    QCOMPARE(f.messages, afterFirst);
+    auto expected = records;
+    expected[1].Fio.assign(cp(u"Исправлено"));
+    QCOMPARE(readFile("abonent").size(), std::size_t(3 * 76));
+    QVERIFY(sameRecord(*reinterpret_cast<const TAbonent*>(readFile("abonent").data() + 76),
+                       expected[1]));
+}
+
+void SubscriberTest::editWithoutDataFileWritesNothing() {
+    writeFile("abonent", fileOf(numberedRecords(2)));
+    f.showMain();
+    std::filesystem::remove("abonent");
     QStringList whenOpened;
     QStringList afterOk;
     bool stayedOpen = false;
@@ -263,33 +371,11 @@ void SubscriberTest::editOfAFailedReadWritesNothing() {
         stayedOpen = dialog()->isVisible();
         dialog()->close();
     });
-    f.w->Form1->N7Click();
-    // The failed read was reported; the dialog opened all the same.
-    QCOMPARE(whenOpened, QStringList{QStringLiteral("'' is not a valid integer value")});
-    QCOMPARE(afterOk.size(), 2);
-    QCOMPARE(afterOk.last(),
-             QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
-    QVERIFY(stayedOpen); // a failed OK keeps the dialog open
-    QCOMPARE(readFile("abonent"), before);
-}
-
-void SubscriberTest::editWithoutDataFileWritesNothing() {
-    writeFile("abonent", fileOf(numberedRecords(2)));
-    f.showMain();
-    std::filesystem::remove("abonent");
-    QStringList whenOpened;
-    QStringList afterOk;
-    ModalAnswer answer(dialog(), [&] {
-        whenOpened = f.messages;
-        QTest::mouseClick(okButton(), Qt::LeftButton);
-        afterOk = f.messages;
-        dialog()->close();
-    });
-    f.w->Form1->N7Click();
-    QCOMPARE(whenOpened, QStringList{QStringLiteral("File not found")});
-    QVERIFY(!afterOk.isEmpty());
-    QCOMPARE(afterOk.last(),
-             QStringLiteral("Запись абонента не была прочитана: изменения не записаны"));
+    f.trigger("N7");
+    QVERIFY(whenOpened.isEmpty()); // the subscriber shown is the one the list holds
+    QCOMPARE(afterOk, QStringList{QStringLiteral("Изменения не записаны в файл данных «abonent»."
+                                                 "\nFile not found")});
+    QVERIFY(stayedOpen);
     QVERIFY(!std::filesystem::exists("abonent"));
 }
 
@@ -302,7 +388,7 @@ void SubscriberTest::aPhoneTheBoxCannotShowIsKept() {
         nameBox()->setText(QStringLiteral("Новый"));
         QTest::mouseClick(okButton(), Qt::LeftButton);
     });
-    f.w->Form1->N7Click();
+    f.trigger("N7");
     const std::string after = readFile("abonent");
     QCOMPARE(after.size(), std::size_t(76));
     const auto* rec = reinterpret_cast<const TAbonent*>(after.data());
@@ -317,7 +403,7 @@ void SubscriberTest::exportWritesTheLoadedRecords() {
     FileDialogs::setNextAnswer(QStringLiteral("export.dat"));
     f.control<QAction>("N2")->trigger();
     QCOMPARE(readFile("export.dat"), loaded);
-    QCOMPARE(f.store->KolZap, 3);
+    QCOMPARE(f.store->count(), 3);
     QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
     QVERIFY(f.messages.isEmpty());
 }
@@ -354,34 +440,33 @@ void SubscriberTest::cancelledDeleteKeepsEverything() {
         ModalAnswer answer(f.w->Podwerd(), [this] {
             QTest::mouseClick(child<PictureImage>(f.w->Podwerd(), "Image1"), Qt::LeftButton);
         });
-        f.w->Form1->N8Click();
+        f.trigger("N8");
     }
     QCOMPARE(readFile("abonent"), before);
     // An OK given in an earlier showing does not count: the window closed another way keeps.
     {
         ModalAnswer answer(f.w->Podwerd(),
                            [this] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
-        f.w->Form1->N8Click();
+        f.trigger("N8");
     }
     QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
     ModalAnswer answer(f.w->Podwerd(), [this] { f.w->Podwerd()->reject(); });
-    f.w->Form1->N8Click();
+    f.trigger("N8");
     QCOMPARE(readFile("abonent").size(), std::size_t(4 * 76));
 }
 
-void SubscriberTest::deleteOfTheHeadingRowShowsNoWindow() {
+void SubscriberTest::deleteWithNothingSelectedShowsNoWindow() {
     writeFile("abonent", "");
     f.showMain();
     StringGrid* grid = f.w->Form1->grid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      grid->visualRect(grid->model()->index(0, 0)).center());
-    QCOMPARE(f.w->Form1->SelZap, -1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(grid->Row(), 0);
     const std::string before = fileOf(numberedRecords(3));
     writeFile("abonent", before);
     NoModal noWindow;
-    f.w->Form1->N8Click();
+    f.trigger("N8");
     QCOMPARE(readFile("abonent"), before);
-    QVERIFY(f.messages.isEmpty());
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Выберите абонента в списке.")});
 }
 
 void SubscriberTest::deleteFromTheGridMenuReloadsFirst() {
@@ -413,7 +498,7 @@ void SubscriberTest::deletesKeepCopiesTheOperatorCanPutBack() {
         selectRow(1);
         ModalAnswer answer(f.w->Podwerd(),
                            [&] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
-        f.w->Form1->N8Click();
+        f.trigger("N8");
     }
     QCOMPARE(readFile("abonent"), fileOf({records[2]}));
     const QDir backups(QStringLiteral("abonent-backups"));
@@ -424,7 +509,8 @@ void SubscriberTest::deletesKeepCopiesTheOperatorCanPutBack() {
 
     QFile::remove(QStringLiteral("abonent"));
     QVERIFY(QFile::copy(backups.filePath(copies[0]), QStringLiteral("abonent")));
-    f.w->Form1->Sagruska(2);
+    f.restart();
+    f.showMain();
     QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
     QVERIFY(f.messages.isEmpty());
 }
@@ -513,7 +599,7 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused() {
         boxFocused = focus && (focus == box || box->isAncestorOf(focus));
         dialog()->reject();
     });
-    f.w->Form1->N6Click();
+    f.trigger("N6");
     QVERIFY(answer.answered());
     QVERIFY(boxFocused);
     QCOMPARE(typed.paid, paid);
@@ -525,7 +611,30 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused() {
 }
 
 void SubscriberTest::aFailedReloadAfterAnAddClosesTheDialog() {
-    // The second record's amount is not a number: every load stops there.
+    const std::string before = fileOf(numberedRecords(3));
+    writeFile("abonent", before);
+    f.showMain();
+    f.messages.clear();
+    ReloadFailure fs;
+    {
+        ScopedFileSystem use(fs);
+        add({QStringLiteral("Новиков"), QStringLiteral("89031112233"), QStringLiteral("10"),
+             QStringLiteral("3"), QStringLiteral("Вкл")});
+    }
+    // The subscriber is stored once, the dialog is closed, and the report says both things.
+    QVERIFY(!dialog()->isVisible());
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), before.size() + 76);
+    QCOMPARE(after.substr(0, before.size()), before);
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Абонент записан, но список на экране не удалось "
+                                        "перечитать из файла данных:\nНе удалось прочитать файл "
+                                        "данных «abonent».\nI/O error 1117")});
+}
+
+// A list that stopped at a bad amount is no failed reload: an add to it closes the dialog and
+// shows the list as far as it goes, with nothing to report.
+void SubscriberTest::anAddToAListStoppedAtABadAmountSaysNothingUntrue() {
     auto records = numberedRecords(3);
     records[1].SummaMtr.assign("5z");
     const std::string before = fileOf(records);
@@ -534,15 +643,13 @@ void SubscriberTest::aFailedReloadAfterAnAddClosesTheDialog() {
     f.messages.clear();
     add({QStringLiteral("Новиков"), QStringLiteral("89031112233"), QStringLiteral("10"),
          QStringLiteral("3"), QStringLiteral("Вкл")});
-    // The subscriber is stored once, the dialog is closed, and the report says both things.
     QVERIFY(!dialog()->isVisible());
-    const std::string after = readFile("abonent");
-    QCOMPARE(after.size(), before.size() + 76);
-    QCOMPARE(after.substr(0, before.size()), before);
-    QCOMPARE(f.messages,
-             QStringList{QStringLiteral("Абонент записан, но список на экране не удалось "
-                                        "перечитать из файла данных:\n'5z' is not a valid "
-                                        "integer value")});
+    QCOMPARE(readFile("abonent").size(), before.size() + 76);
+    QVERIFY(f.messages.isEmpty());
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 3);
+    QVERIFY(f.control<QLabel>("UnreadNote")
+                ->text()
+                .startsWith(QStringLiteral("Показаны 2 из 4 записей")));
 }
 
 void SubscriberTest::exportOntoTheDataFileIsRefused() {
@@ -551,7 +658,8 @@ void SubscriberTest::exportOntoTheDataFileIsRefused() {
     const std::string before = fileOf(records);
     writeFile("abonent", before);
     f.showMain();
-    QCOMPARE(f.messages, QStringList{QStringLiteral("'12a' is not a valid integer value")});
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages[0].endsWith(QStringLiteral("\n'12a' is not a valid integer value")));
     f.messages.clear();
     // Onto the data file itself, then onto another file: both refused, nothing written.
     FileDialogs::setNextAnswer(QStringLiteral("abonent"));
@@ -568,25 +676,58 @@ void SubscriberTest::exportOntoTheDataFileIsRefused() {
     QVERIFY(!QFile::exists(QStringLiteral("copy.dat")));
 }
 
+// A delete whose reload failed leaves the grid out of date: the operator's next delete, from
+// the tool bar or the grid menu, reads the list again and asks to pick again, deleting nothing.
 void SubscriberTest::aDeletePickedInAnOutOfDateGridReloadsInstead() {
     const auto records = numberedRecords(4);
+    for (const char* again : {"ToolButton3", "N23"}) {
+        writeFile("abonent", fileOf(records));
+        f.restart();
+        f.showMain();
+        f.messages.clear();
+        selectRow(2);
+        ReloadFailure fs;
+        {
+            ScopedFileSystem use(fs);
+            ModalAnswer yes(f.w->Podwerd(),
+                            [&] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
+            f.trigger("N8");
+        }
+        const std::string afterDelete = readFile("abonent");
+        QCOMPARE(afterDelete, fileOf({records[0], records[2], records[3]}));
+        QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages[0].startsWith(QStringLiteral("Абонент удалён, но список на экране")));
+        f.messages.clear();
+        // The operator deletes "again" in the old grid: nothing is deleted, the grid is read
+        // again.
+        NoModal noConfirmation;
+        f.trigger(again);
+        QCOMPARE(readFile("abonent"), afterDelete);
+        QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
+        QCOMPARE(f.messages,
+                 QStringList{QStringLiteral("Список абонентов перечитан из файла данных: на "
+                                            "экране был устаревший список. Выберите абонента ещё "
+                                            "раз.")});
+    }
+}
+
+// The grid menu's delete reads the list first; when the subscriber picked is no longer at that
+// place in the file, nobody is deleted and the operator picks again.
+void SubscriberTest::theGridMenusDeleteOfASubscriberThatMovedDeletesNobody() {
+    auto records = numberedRecords(4);
     writeFile("abonent", fileOf(records));
     f.showMain();
-    selectRow(2);
-    // Another way of losing the reload: the delete happens, the grid keeps the old rows.
-    {
-        ModalAnswer yes(f.w->Podwerd(),
-                        [&] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
-        f.w->Form1->DeleteSapis();
-    }
-    const std::string afterDelete = readFile("abonent");
-    QCOMPARE(afterDelete.size(), std::size_t(3 * 76));
-    QCOMPARE(f.w->Form1->grid()->RowCount(), 5);
-    // The operator deletes "again" in the old grid: nothing is deleted, the grid is reloaded.
-    f.control<QAction>("ToolButton3")->trigger();
-    QCOMPARE(readFile("abonent"), afterDelete);
-    QCOMPARE(f.w->Form1->grid()->RowCount(), 4);
-    QCOMPARE(f.messages, QStringList{QStringLiteral("Список абонентов перечитан из файла данных: "
-                                                    "на экране был устаревший список. Выберите "
-                                                    "абонента ещё раз.")});
+    selectRow(3);
+    // Changed behind the program's back: the subscriber picked is now one place further on.
+    records.insert(records.begin(), makeRecord(u"Новый", "89990000000", "1", "1", u"Вкл"));
+    writeFile("abonent", fileOf(records));
+    NoModal noConfirmation;
+    child<QAction>(f.w->Form1->PopupMenu2(), "N23")->trigger();
+    QCOMPARE(readFile("abonent"), fileOf(records));
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Список абонентов перечитан из файла данных, и выбранного "
+                                        "абонента на прежнем месте больше нет. Выберите абонента "
+                                        "ещё раз: ничего не удалено.")});
+    QCOMPARE(f.w->Form1->grid()->RowCount(), 6);
 }

@@ -45,7 +45,7 @@ class ViewsTest : public QObject {
             inside();
             QTest::mouseClick(child<PictureImage>(f.w->Dolg(), "Image2"), Qt::LeftButton);
         });
-        f.w->Form1->N12Click();
+        f.trigger("N12");
     }
 
     QStringList debtorRows() {
@@ -81,11 +81,12 @@ private slots:
     void gridDragIsArmedByADoubleClick();
 
     // Debtors window.
-    void noDebtorsLeavesHeadingsAndOneEmptyRow();
+    void noDebtorsLeavesOnlyTheHeadings();
     void debtorsAreListedInGridOrderOnce();
     void switchingOffWritesOnlyTheActivity();
-    void theLaterOfTwoEqualPhonesIsSwitchedOff();
-    void aRowMatchingNothingWritesNothing();
+    void theHighlightedOfTwoEqualPhonesIsSwitchedOff();
+    void anEmptyListSwitchesNobodyOff();
+    void theListHasTheFocusAtEveryOpening();
 
     // Chart window.
     void chartCountsServiceOnAndOff_data();
@@ -108,14 +109,15 @@ void ViewsTest::lookupShowsTheLastMatchAndItsRow() {
     QCOMPARE(box("MaskEdit3")->text(), QStringLiteral("-3")); // the amounts exactly as stored
     QCOMPARE(box("MaskEdit2")->text(), QStringLiteral("20"));
     QCOMPARE(box("Edit5")->text(), QStringLiteral("Выкл"));
-    QCOMPARE(f.w->Dolg()->DolgZap, 3);
+    // The grid highlights whom it found.
+    QCOMPARE(f.w->Form1->grid()->Row(), 3);
     QVERIFY(f.messages.isEmpty());
 }
 
 void ViewsTest::aMissClearsTheEarlierResult() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
-    f.w->Form1->N11Click();
+    f.trigger("N11");
     auto results = [this] {
         QStringList texts;
         for (const char* name : {"Edit2", "MaskEdit3", "MaskEdit2", "Edit5"})
@@ -130,8 +132,8 @@ void ViewsTest::aMissClearsTheEarlierResult() {
         lookupPanel()->PoiskSApis2(miss);
         QCOMPARE(results(), none);
     }
-    // The row of the last match stays for the debtors window.
-    QCOMPARE(f.w->Dolg()->DolgZap, 2);
+    // A miss moves nothing: the grid still highlights the last match.
+    QCOMPARE(f.w->Form1->grid()->Row(), 2);
     QVERIFY(f.messages.isEmpty());
     // A number dropped in from the grid clears the earlier result too.
     lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
@@ -143,13 +145,15 @@ void ViewsTest::aMissClearsTheEarlierResult() {
     lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
     std::filesystem::remove("abonent");
     QTest::mouseClick(findButton(), Qt::LeftButton);
-    QCOMPARE(f.messages, QStringList{QStringLiteral("File not found")});
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Не удалось прочитать файл данных «abonent» для поиска "
+                                        "по номеру.\nFile not found")});
     QCOMPARE(results(), none);
 }
 
 void ViewsTest::tabGoesFromTheNumberToTheResultsThenTheButtons() {
     f.showMain();
-    f.w->Form1->N11Click();
+    f.trigger("N11");
     QStringList order{box("Edit1")->objectName()};
     QWidget* w = box("Edit1");
     for (int i = 0; i < 5; ++i) {
@@ -166,11 +170,11 @@ void ViewsTest::tabGoesFromTheNumberToTheResultsThenTheButtons() {
 void ViewsTest::theCloseButtonResetsThePanel() {
     writeFile("abonent", fileOf(numberedRecords(2)));
     f.showMain();
-    f.w->Form1->N11Click();
+    f.trigger("N11");
     lookupPanel()->PoiskSApis2(QStringLiteral("80000000001"));
     QTest::mouseClick(f.control<QPushButton>("Button5"), Qt::LeftButton);
     QVERIFY(!lookupPanel()->isVisible());
-    f.w->Form1->N11Click();
+    f.trigger("N11");
     QCOMPARE(box("Edit1")->text(), QStringLiteral("Введите номер"));
     for (const char* name : {"Edit2", "MaskEdit3", "MaskEdit2", "Edit5"})
         QCOMPARE(box(name)->text(), QString());
@@ -180,7 +184,7 @@ void ViewsTest::theCloseButtonResetsThePanel() {
 void ViewsTest::clickingTheNumberBoxEmptiesIt() {
     writeFile("abonent", "");
     f.showMain();
-    f.w->Form1->N11Click();
+    f.trigger("N11");
     box("Edit1")->setText(QStringLiteral("8916"));
     QTest::mouseClick(box("Edit1"), Qt::LeftButton);
     QCOMPARE(box("Edit1")->text(), QString());
@@ -189,17 +193,23 @@ void ViewsTest::clickingTheNumberBoxEmptiesIt() {
 void ViewsTest::lookupOfTheSelectedCell() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
-    // Before any selection: the heading of column 0, which matches nobody.
+    // Before any selection: the first subscriber, highlighted from the start.
     child<QAction>(f.w->Form1->PopupMenu2(), "N25")->trigger();
     QVERIFY(lookupPanel()->isVisible());
-    QCOMPARE(box("Edit1")->text(), QStringLiteral("Телефон абонента"));
-    QCOMPARE(box("Edit2")->text(), QString());
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("80000000000"));
+    QCOMPARE(box("Edit2")->text(), QStringLiteral("Абонент"));
     StringGrid* grid = f.w->Form1->grid();
     grid->selectCell(0, 3);
-    f.w->Form1->N25Click();
+    f.trigger("N25");
     QCOMPARE(box("Edit1")->text(), QStringLiteral("80000000002"));
     QCOMPARE(box("Edit5")->text(), QStringLiteral("Вкл"));
-    QCOMPARE(f.w->Dolg()->DolgZap, 3);
+    QCOMPARE(grid->Row(), 3);
+    // Any cell's text is looked up as a phone: a balance matches nobody, and moves nothing.
+    grid->selectCell(2, 2);
+    f.trigger("N25");
+    QCOMPARE(box("Edit1")->text(), QStringLiteral("90"));
+    QCOMPARE(box("Edit2")->text(), QString());
+    QCOMPARE(grid->Row(), 2);
 }
 
 void ViewsTest::phoneBoxTakesOnlyGridValues() {
@@ -212,7 +222,7 @@ void ViewsTest::phoneBoxTakesOnlyGridValues() {
 
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
-    f.w->Form1->N11Click();
+    f.trigger("N11");
     f.w->Form1->grid()->selectCell(0, 2);
     box("Edit1")->setText(QStringLiteral("keep"));
     dropOnPhoneBox(QStringLiteral("TPanel"));
@@ -226,20 +236,20 @@ void ViewsTest::gridDragIsArmedByADoubleClick() {
     writeFile("abonent", fileOf(numberedRecords(3)));
     f.showMain();
     StringGrid* grid = f.w->Form1->grid();
-    const QPoint cell = grid->visualRect(grid->model()->index(2, 1)).center();
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
     // A double click: press and release, then the second press arrives as the double click.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(grid->dragMode(), StringGrid::DragMode::Automatic);
-    QCOMPARE(f.w->Form1->SelRow, 2);
-    QCOMPARE(f.w->Form1->SelCol, 1);
+    QCOMPARE(grid->Row(), 2);
+    QCOMPARE(grid->Col(), 1);
     // A move over the window's free area disarms it.
     QTest::mouseMove(f.control("ClientArea"), QPoint(600, 250));
     QCOMPARE(grid->dragMode(), StringGrid::DragMode::Manual);
-    // A click disarms it too and shows the hint.
+    // A cell picked with the keyboard disarms it too and shows the hint.
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(grid->dragMode(), StringGrid::DragMode::Automatic);
-    f.w->Form1->StringGrid1Click();
+    QTest::keyClick(grid, Qt::Key_Down);
     QCOMPARE(grid->dragMode(), StringGrid::DragMode::Manual);
     auto* hint = f.control<QLabel>("Label5");
     QCOMPARE(hint->text(),
@@ -247,7 +257,7 @@ void ViewsTest::gridDragIsArmedByADoubleClick() {
     QVERIFY(hint->geometry().right() < f.control("ToolBar2")->geometry().left());
 }
 
-void ViewsTest::noDebtorsLeavesHeadingsAndOneEmptyRow() {
+void ViewsTest::noDebtorsLeavesOnlyTheHeadings() {
     writeFile("abonent",
               fileOf({debtor("1", "10", "10"), debtor("2", "", "5"), debtor("3", "5", "50")}));
     f.showMain();
@@ -265,7 +275,7 @@ void ViewsTest::noDebtorsLeavesHeadingsAndOneEmptyRow() {
     QCOMPARE(headings, (QStringList{QStringLiteral("Телефон абонента"), QStringLiteral("Остаток"),
                                     QStringLiteral("Активность")}));
     QCOMPARE(widths, (QList<int>{100, 50, 50}));
-    QCOMPARE(rows, QStringList{QStringLiteral("||")});
+    QCOMPARE(rows, QStringList{});
 }
 
 void ViewsTest::debtorsAreListedInGridOrderOnce() {
@@ -284,7 +294,6 @@ void ViewsTest::debtorsAreListedInGridOrderOnce() {
         QCOMPARE(rows, expected);
         QCOMPARE(rowCount, 4);
     }
-    QCOMPARE(debtorsGrid()->RowCount(), 2); // emptied on close
 }
 
 void ViewsTest::switchingOffWritesOnlyTheActivity() {
@@ -298,7 +307,6 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
         QStringList messages;
         std::string file;
         std::string activity;
-        int dolgZap = 0;
         QStringList rows;
     };
     Seen first;
@@ -306,21 +314,19 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
     withDebtors([&] {
         debtorsGrid()->selectCell(0, 1); // "22"
         QTest::mouseClick(switchOffButton(), Qt::LeftButton);
-        first = {f.messages, readFile("abonent"), f.store->AktivSpisok[2], f.w->Dolg()->DolgZap,
-                 debtorRows()};
+        first = {f.messages, readFile("abonent"), f.store->record(1).Aktivnost.str(), debtorRows()};
         // A subscriber already off is written off again.
         debtorsGrid()->selectCell(0, 2);
         QTest::mouseClick(switchOffButton(), Qt::LeftButton);
-        again = {f.messages, readFile("abonent"), {}, 0, {}};
+        again = {f.messages, readFile("abonent"), {}, {}};
     });
     QCOMPARE(first.messages, QStringList{QStringLiteral("Обслуживание абонента отключено")});
     QCOMPARE(first.file.substr(0, 76 + 65), before.substr(0, 76 + 65));
     QCOMPARE(first.file.substr(76 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
     QCOMPARE(first.file.substr(76 + 70), before.substr(76 + 70));
     QCOMPARE(first.activity, cp(u"Выкл"));
-    QCOMPARE(first.dolgZap, 2);
     QVERIFY(!first.rows.isEmpty());
-    QCOMPARE(first.rows.first(), QStringLiteral("22|-5|Вкл")); // the open list keeps its text
+    QCOMPARE(first.rows.first(), QStringLiteral("22|-5|Выкл")); // the open list shows it at once
     QCOMPARE(again.messages.size(), 2);
     QCOMPARE(again.file.substr(0, 152), first.file.substr(0, 152));
 
@@ -330,29 +336,62 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
     QCOMPARE(rows.first(), QStringLiteral("22|-5|Выкл"));
 }
 
-void ViewsTest::theLaterOfTwoEqualPhonesIsSwitchedOff() {
-    writeFile("abonent",
-              fileOf({debtor("77", "10", "5"), debtor("88", "1", "1"), debtor("77", "10", "5")}));
-    f.showMain();
-    withDebtors([&] {
-        debtorsGrid()->selectCell(0, 1);
-        QTest::mouseClick(switchOffButton(), Qt::LeftButton);
-    });
-    const std::string after = readFile("abonent");
-    QCOMPARE(after.substr(65, 4), std::string("\x03\xC2\xEA\xEB"));
-    QCOMPARE(after.substr(152 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
-    QCOMPARE(f.w->Dolg()->DolgZap, 3);
+// Two debtors with one phone, a payer with it too, and two debtors without one: the debtor
+// highlighted is the one switched off, whatever the others share with it.
+void ViewsTest::theHighlightedOfTwoEqualPhonesIsSwitchedOff() {
+    const std::vector<TAbonent> records = {debtor("77", "10", "5"), debtor("88", "1", "1"),
+                                           debtor("77", "10", "5"), debtor("77", "1", "990"),
+                                           debtor("", "3", "1"),    debtor("", "4", "1")};
+    const std::string on = "\x03\xC2\xEA\xEB";
+    const std::string off = "\x04\xC2\xFB\xEA\xEB";
+    struct Case {
+        int row;      // in the debtors list
+        int position; // in the data file
+    } const cases[] = {{2, 2}, {1, 0}, {3, 4}, {4, 5}};
+    for (const Case& c : cases) {
+        writeFile("abonent", fileOf(records));
+        f.restart();
+        f.showMain();
+        QStringList rows;
+        withDebtors([&] {
+            rows = debtorRows();
+            debtorsGrid()->selectCell(1, c.row);
+            QTest::mouseClick(switchOffButton(), Qt::LeftButton);
+        });
+        QCOMPARE(rows, (QStringList{"77|-5|Вкл", "77|-5|Вкл", "|-2|Вкл", "|-3|Вкл"}));
+        const std::string after = readFile("abonent");
+        for (int p = 0; p < 6; ++p)
+            QCOMPARE(after.substr(static_cast<std::size_t>(p) * 76 + 65, p == c.position ? 5 : 4),
+                     p == c.position ? off : on);
+    }
 }
 
-void ViewsTest::aRowMatchingNothingWritesNothing() {
+void ViewsTest::anEmptyListSwitchesNobodyOff() {
     const std::string before = fileOf({debtor("11", "1", "1")});
     writeFile("abonent", before);
     f.showMain();
-    f.w->Dolg()->DolgZap = 1; // left by an earlier lookup
-    withDebtors([&] {
-        // The empty row of an empty list.
-        QTest::mouseClick(switchOffButton(), Qt::LeftButton);
-    });
+    withDebtors([&] { QTest::mouseClick(switchOffButton(), Qt::LeftButton); });
+    QCOMPARE(readFile("abonent"), before);
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Выберите должника в списке.")});
+}
+
+// However the window was left, it opens with the focus in its list: an Enter at once switches
+// nobody off.
+void ViewsTest::theListHasTheFocusAtEveryOpening() {
+    const std::string before = fileOf({debtor("11", "10", "1"), debtor("22", "10", "2")});
+    writeFile("abonent", before);
+    f.showMain();
+    for (int opening = 0; opening < 3; ++opening) {
+        QWidget* focused = nullptr;
+        withDebtors([&] {
+            focused = QApplication::focusWidget();
+            QTest::keyClick(focused, Qt::Key_Return);
+            QTest::keyClick(focused, Qt::Key_Enter);
+            // Leaves the focus on the switch-off, as the operator might.
+            switchOffButton()->setFocus();
+        });
+        QCOMPARE(focused, static_cast<QWidget*>(debtorsGrid()));
+    }
     QCOMPARE(readFile("abonent"), before);
     QVERIFY(f.messages.isEmpty());
 }
@@ -379,7 +418,7 @@ void ViewsTest::chartCountsServiceOnAndOff() {
     writeFile("abonent", fileOf(records));
     f.showMain();
     for (int showing = 0; showing < 2; ++showing) {
-        f.w->Form1->ToolButton11Click();
+        f.trigger("ToolButton11");
         Pie3D* chart = child<Pie3D>(f.w->Grafic(), "Chart1");
         QCOMPARE(chart->count(), 2);
         QCOMPARE(chart->slice(0).label, QStringLiteral("Вкл. абоненты"));
@@ -395,14 +434,14 @@ void ViewsTest::chartCountsServiceOnAndOff() {
 void ViewsTest::chartIsRecountedOnlyWhenShownAgain() {
     writeFile("abonent", fileOf({debtor("11", "10", "5"), debtor("22", "1", "5")}));
     f.showMain();
-    f.w->Form1->ToolButton11Click();
+    f.trigger("ToolButton11");
     Pie3D* chart = child<Pie3D>(f.w->Grafic(), "Chart1");
     QCOMPARE(chart->slice(0).value, 2.0);
     withDebtors([&] { QTest::mouseClick(switchOffButton(), Qt::LeftButton); });
-    f.w->Form1->ToolButton11Click(); // already open: only raised
+    f.trigger("ToolButton11"); // already open: only raised
     QCOMPARE(chart->slice(0).value, 2.0);
     f.w->Grafic()->close();
-    f.w->Form1->ToolButton11Click();
+    f.trigger("ToolButton11");
     QCOMPARE(chart->slice(0).value, 1.0);
     QCOMPARE(chart->slice(1).value, 1.0);
     QCOMPARE(f.w->Grafic()->windowTitle(), QStringLiteral("График"));

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+#include <vector>
+
+class SubscriberStore;
+struct TAbonent;
+
+// The store's records as a table: one row per record in file order (row = file position), the
+// texts made when they are asked for. Every grid of the program shows some of its columns
+// through a proxy; reload() tells the views that the store has loaded the data file again.
+class SubscriberTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Phone, Charge, Balance, Activity, Name, Paid, ColumnCount };
+    // The record's file position, for every cell.
+    static constexpr int PositionRole = Qt::UserRole + 1;
+
+    explicit SubscriberTableModel(const SubscriberStore& store, QObject* parent = nullptr);
+
+    void reload();
+    const TAbonent& recordAt(int position) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    const SubscriberStore& store_;
+};
+
+// Some columns of the records, in their order, and the rows a filter takes.
+class SubscriberColumns : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    SubscriberColumns(SubscriberTableModel& source, std::vector<int> columns,
+                      QObject* parent = nullptr);
+
+    // The file position of the record in a row of this view, or -1 for none.
+    int positionOf(int row) const;
+    // The row that shows the record at a file position, or -1 when none does.
+    int rowOf(int position) const;
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex& parent) const override;
+
+private:
+    std::vector<int> columns_;
+};
+
+// The debtors: the records whose balance is below zero, with their phone, balance and activity.
+class DebtorsModel : public SubscriberColumns {
+    Q_OBJECT
+public:
+    explicit DebtorsModel(SubscriberTableModel& source, QObject* parent = nullptr);
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+
+private:
+    SubscriberTableModel& records_;
+};
