@@ -38,15 +38,14 @@ constexpr auto kAktivColumn = cpLiteral(u8"Активность абонента
 
 constexpr auto kFieldCount = cpLiteral(u8"Полей в строке: ");
 constexpr auto kFieldCountEnd = cpLiteral(u8", а должно быть ");
-constexpr auto kUnclosedQuote =
-    cpLiteral(u8"Кавычка, открывающая поле, не закрыта до конца файла");
+constexpr auto kUnclosedQuote = cpLiteral(u8"Кавычка, открывающая поле, не закрыта до конца файла");
 constexpr auto kInField = cpLiteral(u8"В поле «");
 constexpr auto kNoCode = cpLiteral(u8"» есть знак ");
 constexpr auto kNoCodeEnd = cpLiteral(u8", которого нет в кодировке Windows-1251");
 constexpr auto kNameTooLong =
     cpLiteral(u8"Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а в строке их ");
-constexpr auto kPhoneWrong = cpLiteral(
-    u8"» должно быть 11 знаков, каждый цифра или пробел, а в строке «");
+constexpr auto kPhoneWrong =
+    cpLiteral(u8"» должно быть 11 знаков, каждый цифра или пробел, а в строке «");
 constexpr auto kAmountWrong =
     cpLiteral(u8"» должно быть целое число от -999999999 до 2147483647, а в строке «");
 constexpr auto kActivityWrong = cpLiteral(u8"» должно быть «Вкл» или «Выкл», а в строке «");
@@ -350,10 +349,9 @@ constexpr auto kNameBalance = cpLiteral(u8"остаток");
 constexpr auto kNameAktiv1 = cpLiteral(u8"активность абонента");
 constexpr auto kNameAktiv2 = cpLiteral(u8"активность");
 constexpr ColumnNames kColumnNames[] = {
-    {kFio, kNameFio1},     {kFio, kNameFio2},         {kFio, kNameFio3},
-    {kTelefon, kNameTel1}, {kTelefon, kNameTel2},     {kMtr, kNameMtr1},
-    {kMtr, kNameMtr2},     {kMtr, kNameMtr3},         {kMtr, kNameMtr4},
-    {kMtr, kNameMtr5},     {kVnes, kNameVnes1},       {kVnes, kNameVnes2},
+    {kFio, kNameFio1},        {kFio, kNameFio2},     {kFio, kNameFio3},     {kTelefon, kNameTel1},
+    {kTelefon, kNameTel2},    {kMtr, kNameMtr1},     {kMtr, kNameMtr2},     {kMtr, kNameMtr3},
+    {kMtr, kNameMtr4},        {kMtr, kNameMtr5},     {kVnes, kNameVnes1},   {kVnes, kNameVnes2},
     {kBalance, kNameBalance}, {kAktiv, kNameAktiv1}, {kAktiv, kNameAktiv2},
 };
 
@@ -383,8 +381,7 @@ std::optional<Column> columnNamed(std::string_view field) {
 }
 
 bool isPhone(std::string_view text) {
-    return text.size() == 11 &&
-           text.find_first_not_of("0123456789 ") == std::string_view::npos;
+    return text.size() == 11 && text.find_first_not_of("0123456789 ") == std::string_view::npos;
 }
 
 // The eleven digits of a phone that a spreadsheet wrote as a number with all its digits:
@@ -587,8 +584,7 @@ CsvImport readCsv(std::string_view bytes) {
         if (!column)
             continue;
         if (named[*column]) {
-            result.refused.push_back(
-                {top.line, headerReason(kColumnTwice, *column)});
+            result.refused.push_back({top.line, headerReason(kColumnTwice, *column)});
             return result;
         }
         named[*column] = true;
@@ -598,8 +594,7 @@ CsvImport readCsv(std::string_view bytes) {
     if (header) {
         for (int c = 0; c < kColumns; ++c) {
             if (c != kBalance && !named[c]) {
-                result.refused.push_back(
-                    {top.line, headerReason(kNoColumn, c)});
+                result.refused.push_back({top.line, headerReason(kNoColumn, c)});
                 return result;
             }
         }

@@ -89,11 +89,10 @@ TEST(CsvWrite, HeaderThenOneLinePerRecordWithTheBalance) {
         makeRecord(u"Петров; \"Пётр\"", "8 916 123 4", "", "0", u"Выкл"),
         makeRecord(u"Сидоров", "           ", "75", "-40", u"Выкл"),
     };
-    EXPECT_EQ(csvOfList(list),
-              kBom + kHeader +
-                  utf8(u"\"Иванова Анна\";\"89161234567\";120;500;380;\"Вкл\"\r\n"
-                       u"\"Петров; \"\"Пётр\"\"\";\"8 916 123 4\";;0;;\"Выкл\"\r\n"
-                       u"\"Сидоров\";\"           \";75;-40;-115;\"Выкл\"\r\n"));
+    EXPECT_EQ(csvOfList(list), kBom + kHeader +
+                                   utf8(u"\"Иванова Анна\";\"89161234567\";120;500;380;\"Вкл\"\r\n"
+                                        u"\"Петров; \"\"Пётр\"\"\";\"8 916 123 4\";;0;;\"Выкл\"\r\n"
+                                        u"\"Сидоров\";\"           \";75;-40;-115;\"Выкл\"\r\n"));
     EXPECT_EQ(csvOfList({}), kBom + kHeader);
 }
 
@@ -157,9 +156,8 @@ TEST(CsvWrite, AmountsAsNumbersAndBalancesAsTheGridShowsThem) {
     };
     for (const Case& c : cases) {
         const TAbonent r = makeRecord(u"А", "89161234567", c.mtr, c.vnes, u"Вкл");
-        EXPECT_EQ(csvOfList(std::span(&r, 1)),
-                  kBom + kHeader + utf8(u"\"А\";\"89161234567\";") + c.fields +
-                      utf8(u";\"Вкл\"\r\n"))
+        EXPECT_EQ(csvOfList(std::span(&r, 1)), kBom + kHeader + utf8(u"\"А\";\"89161234567\";") +
+                                                   c.fields + utf8(u";\"Вкл\"\r\n"))
             << c.mtr << " / " << c.vnes;
     }
 }
@@ -249,7 +247,7 @@ TEST(CsvRead, ColumnsFoundByTheirHeaderNames) {
          u"Активность абонента;Остаток;Телефон абонента;Сумма внесенная абонентом;Сумма за "
          u"МТР;Ф.И.О. абонента\nВкл;-1;89161234567;500;120;Иванова Анна\n"},
         {"no balance column, another case and spacing, the grid's Latin C",
-         u"  ТЕЛЕФОН ;фио;" u"\u0043" u"умма за МТР;Сумма внесённая  АБОНЕНТОМ;Активность\n"
+         u"  ТЕЛЕФОН ;фио;\u0043умма за МТР;Сумма внесённая  АБОНЕНТОМ;Активность\n"
          u"89161234567;Иванова Анна;120;500;Вкл\n"},
         {"a column of its own and an empty one after the header",
          u"Примечание;Ф.И.О.;Телефон;Сумма за (МТР);Внесено;Активность;\n"
@@ -321,8 +319,7 @@ TEST(CsvRead, PhonesAsTextOrAsTheNumbersSpreadsheetsWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
-        const CsvImport in =
-            readCsv(utf8(u"Иванова;") + c.cell + utf8(u";1;2;1;Вкл\r\n"));
+        const CsvImport in = readCsv(utf8(u"Иванова;") + c.cell + utf8(u";1;2;1;Вкл\r\n"));
         if (!c.phone) {
             EXPECT_TRUE(in.accepted.empty());
             ASSERT_EQ(in.refused.size(), 1u);
@@ -351,7 +348,7 @@ TEST(CsvRead, RowsRefusedWithTheirLinesAndReasons) {
          u"В поле «Сумма за (МТР)» должно быть целое число от -999999999 до 2147483647, а в "
          u"строке «12,50»"},
         {u"А;89161234567;1;1e3;Вкл", u"В поле «Сумма внесенная абонентом» должно быть целое "
-                                    u"число от -999999999 до 2147483647, а в строке «1e3»"},
+                                     u"число от -999999999 до 2147483647, а в строке «1e3»"},
         {u"А;89161234567;1;2147483648;Вкл", u"а в строке «2147483648»"},
         {u"А;89161234567;-2147483648;1;Вкл", u"а в строке «-2147483648»"}, // 11 characters
         {u"А;89161234567;1;12 ;Вкл", u"а в строке «12 »"},
@@ -361,14 +358,14 @@ TEST(CsvRead, RowsRefusedWithTheirLinesAndReasons) {
          u"-2147483648 до 2147483647"},
         {u"А;89161234567;-1;2147483646;Вкл", u""},
         {u"А;8916;1;1;Вкл", u"В поле «Телефон абонента» должно быть 11 знаков, каждый цифра "
-                           u"или пробел, а в строке «8916»"},
+                            u"или пробел, а в строке «8916»"},
         {u"А;89161234567;1;1;вкл",
          u"В поле «Активность абонента» должно быть «Вкл» или «Выкл», а в строке «вкл»"},
         {u"А;89161234567;1;1;Вкл ", u"а в строке «Вкл »"},
         {u"А;89161234567;1;1;", u"а в строке «»"},
         {u"А;89161234567;1;1;On", u"а в строке «On»"},
         {u"Ли Мин 李;89161234567;1;1;Вкл", u"В поле «Ф.И.О. абонента» есть знак U+674E, "
-                                          u"которого нет в кодировке Windows-1251"},
+                                           u"которого нет в кодировке Windows-1251"},
         {u"А;89161234567;1;1;Вкл★",
          u"В поле «Активность абонента» есть знак U+2605, которого нет в кодировке Windows-1251"},
         {u"А;89161234567;1;1", u"Полей в строке: 4, а должно быть 5"},
@@ -439,14 +436,17 @@ TEST(CsvRead, GuardedTextsComeBackWithoutTheirApostrophe) {
         std::string cell; // UTF-8
         std::string fio;  // Windows-1251
     } cases[] = {
-        {"'=1+1", "=1+1"},             // as a spreadsheet writes the text back, unquoted
-        {"\"'-5\"", "-5"},             //
-        {"''=x", "'=x"},               //
-        {"'''", "''"},                 //
-        {"'a", "'a"},                  // not a guard
-        {"'", "'"},                    //
-        {"=1+1", "=1+1"},              // a text is a text: nothing is run
-        {"\"'\t\"", "\t"},             //
+        // As a spreadsheet writes the texts back, unquoted, and as csvOfList writes them.
+        {"'=1+1", "=1+1"},
+        {"\"'-5\"", "-5"},
+        {"''=x", "'=x"},
+        {"'''", "''"},
+        {"\"'\t\"", "\t"},
+        // Not guards.
+        {"'a", "'a"},
+        {"'", "'"},
+        // A text is a text: nothing is run.
+        {"=1+1", "=1+1"},
         {utf8(u"'Иванов"), cp(u"'Иванов")},
     };
     for (const Case& c : cases) {
@@ -499,7 +499,8 @@ std::string soffice() {
     std::string_view rest = path ? path : "";
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find(':'), rest.size());
-        const std::filesystem::path candidate = std::filesystem::path(rest.substr(0, end)) / "soffice";
+        const std::filesystem::path candidate =
+            std::filesystem::path(rest.substr(0, end)) / "soffice";
         std::error_code ec;
         if (std::filesystem::is_regular_file(candidate, ec))
             return candidate.string();
@@ -509,7 +510,7 @@ std::string soffice() {
 }
 
 struct Cell {
-    std::string type; // office:value-type: "string", "float", ...
+    std::string type;  // office:value-type: "string", "float", ...
     std::string value; // office:value of a number
     std::string text;  // what the cell shows, UTF-8
 };
@@ -581,8 +582,8 @@ std::vector<std::vector<Cell>> sheetCells(const std::string& fods) {
             const std::string_view tag = row.substr(c, tagEnd + 1 - c);
             Cell cell{attribute(tag, "office:value-type"), attribute(tag, "office:value"), {}};
             if (!tag.ends_with("/>"))
-                cell.text = cellText(row.substr(tagEnd + 1, row.find("</table:table-cell>", c) -
-                                                                tagEnd - 1));
+                cell.text = cellText(
+                    row.substr(tagEnd + 1, row.find("</table:table-cell>", c) - tagEnd - 1));
             const std::string repeated = attribute(tag, "table:number-columns-repeated");
             const unsigned long times = repeated.empty() ? 1 : std::stoul(repeated);
             for (unsigned long k = 0; k < times && k < 16; ++k)
@@ -637,9 +638,9 @@ const std::vector<TAbonent> kSheetList = {
 TEST_F(CalcTest, NamesTextsAmountsNumbersAndPhonesNumbersWithTheDefaults) {
     const auto rows = openInCalc(csvOfList(kSheetList), kCalcDefaults, "defaults");
     ASSERT_EQ(rows.size(), 4u);
-    const char16_t* headings[] = {u"Ф.И.О. абонента", u"Телефон абонента", u"Сумма за МТР",
-                                  u"Сумма внесенная абонентом", u"Остаток",
-                                  u"Активность абонента"};
+    const char16_t* headings[] = {u"Ф.И.О. абонента", u"Телефон абонента",
+                                  u"Сумма за МТР",    u"Сумма внесенная абонентом",
+                                  u"Остаток",         u"Активность абонента"};
     ASSERT_EQ(rows[0].size(), 6u);
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(rows[0][c].text, utf8(headings[c]));
