@@ -13,19 +13,20 @@
 // defaults (separators ',', ';' and tab; quoted fields not forced to text; formulas not
 // evaluated) and as Excel is known to open it:
 // - Texts are quoted, so that a ',' or a tab in a name cannot split it in Calc, and so that the
-//   import option «Format quoted field as text» gives exactly the text columns.
-// - A phone of eleven digits becomes a number in both unless that option is on: no form of the
-//   field keeps it eleven-character text under the defaults. ="89161234567" is text in Excel
-//   but shows as that literal formula in Calc; an apostrophe stays visible in both; a tab or an
-//   invisible mark in front makes it text but twelve characters long, which would follow the
-//   phone into whatever it is copied to. As a number it still holds all eleven digits and the
-//   leading 8 (Excel keeps 15 significant digits, and may show 8,92E+10 in a narrow column);
-//   readCsv takes 89161234567 and 8.9161234567E10 back.
-// - A text that Excel would run as a formula is written behind an apostrophe (the usual guard:
-//   Calc and Excel both show it as text with the apostrophe); readCsv takes it off again.
+//   import option «Format quoted field as text» makes exactly the text columns texts.
+// - Under the defaults no form of the field keeps an eleven-digit phone an eleven-character
+//   text: quoted or bare it becomes a number in Calc and in Excel. ="89161234567" is text in
+//   Excel but shows as that literal formula in Calc; an apostrophe stays visible in Calc; a tab
+//   or an invisible mark in front makes a text one character longer, and the mark would follow
+//   the phone wherever it is copied. As a number it still holds all eleven digits and the
+//   leading 8 (Calc shows them all; Excel keeps 15 significant digits but may show 8,92E+10 in a
+//   narrow column), and readCsv takes 89161234567 and 8.9161234567E10 back.
+// - A text that Excel would run as a formula is written behind an apostrophe, the usual guard:
+//   Calc shows the text with its apostrophe, Excel takes it as text; readCsv takes it off again.
 // - Amounts of plain decimal digits are bare numbers; the integer forms the program also takes
 //   ("$FF", "0x10") are written as texts, since Excel would read "-$F1" as a cell reference.
-// - A byte-order mark, since Excel reads a CSV file without one in the system's ANSI code page.
+// - ';' is the list separator of Excel in Russian; the byte-order mark makes Excel read UTF-8,
+//   where without one it reads the system's ANSI code page.
 
 namespace {
 
@@ -128,7 +129,7 @@ std::int32_t difference(std::int32_t paid, std::int32_t charged) {
 }
 
 // The balance as the grid shows it: 32-bit, only when both amounts are integers.
-std::optional<std::int32_t> balanceOf(const TAbonent& rec) {
+std::optional<std::int32_t> shownBalance(const TAbonent& rec) {
     if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
         return std::nullopt;
     const auto paid = tryStrToInt(rec.SummaVnes.view());
@@ -550,7 +551,7 @@ std::string csvOfList(std::span<const TAbonent> list) {
         out.push_back(';');
         appendAmount(out, rec.SummaVnes.view());
         out.push_back(';');
-        if (const auto balance = balanceOf(rec))
+        if (const auto balance = shownBalance(rec))
             out += IntToStr(*balance);
         out.push_back(';');
         appendText(out, rec.Aktivnost.view());
