@@ -1,5 +1,9 @@
 #include "MaskEdit.h"
 
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
 MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99999999999;_"));
     setMaxLength(kPositions);
@@ -31,4 +35,29 @@ void MaskEdit::setMaskText(const QString& text) {
     setCursorPosition(0);
     // Only a text the box shows differently needs keeping.
     stored_ = shown() == text ? QString() : text.left(kPositions);
+}
+
+void MaskEdit::toFirstEmpty() {
+    if (hasSelectedText())
+        return;
+    const int firstEmpty = static_cast<int>(displayText().indexOf(QLatin1Char('_')));
+    if (firstEmpty >= 0 && cursorPosition() > firstEmpty)
+        setCursorPosition(firstEmpty);
+}
+
+void MaskEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    toFirstEmpty();
+}
+
+void MaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    toFirstEmpty();
+}
+
+void MaskEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // The line edit places the caret after the focus event has been handled for a click.
+    if (event->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] { toFirstEmpty(); });
 }

@@ -3,7 +3,9 @@
 #include <QLineEdit>
 
 // An edit box for a number of up to eleven digits, any of which may be left blank. Unfilled
-// positions show "_" and read as blanks, so an untouched box reads as eleven blanks.
+// positions show "_" and read as blanks, so an untouched box reads as eleven blanks. A click
+// past the digits typed so far puts the caret on the first empty position, so that the digits
+// typed next fill the box from there; a click on a digit puts it there, to change that digit.
 class MaskEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,7 +21,14 @@ public:
     // shorter text is aligned to the right.
     void setMaskText(const QString& text);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     QString shown() const;
+    // The caret to the first empty position, when it stands past it.
+    void toFirstEmpty();
     QString stored_;
 };

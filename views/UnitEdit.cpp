@@ -13,6 +13,7 @@
 #include "WindowLook.h"
 #include "ui_UnitEdit.h"
 
+#include <QCompleter>
 #include <QMouseEvent>
 
 const QString TEditi::kCaptionNew = QStringLiteral("Новый абонент");
@@ -48,10 +49,13 @@ TEditi::TEditi(SubscriberDialogHost& host, QWidget* parent)
     setModal(true);
     setMouseTracking(true);
     setFixedSize(size());
-    // What is typed into the activity box is what is stored: no completion, no change of case.
+    // What is typed into the activity box is what is stored: no completion, and no change of
+    // case when the box takes a typed text for an item, which it does case-sensitively only with
+    // a case-sensitive completer; this one has nothing to complete.
     ui_->ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ui_->ComboBox1->setCompleter(nullptr);
-    ui_->ComboBox1->setDuplicatesEnabled(true);
+    auto* exact = new QCompleter(QStringList(), ui_->ComboBox1);
+    exact->setCaseSensitivity(Qt::CaseSensitive);
+    ui_->ComboBox1->setCompleter(exact);
     ui_->ComboBox1->setCurrentIndex(-1);
     ui_->ComboBox1->setEditText(QString());
     ui_->MaskEdit3->setMaskText(QString());

@@ -8,11 +8,23 @@ namespace {
 
 const QString kBlank(MaskEdit::kPositions, QChar(u' '));
 
+// The box, with where its caret is drawn for a test to click there.
+struct Box : MaskEdit {
+    // The point of the box where position `at` is drawn.
+    QPoint pointOf(int at) {
+        const int was = cursorPosition();
+        setCursorPosition(at);
+        const QPoint p = cursorRect().center();
+        setCursorPosition(was);
+        return p;
+    }
+};
+
 } // namespace
 
 class MaskEditTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<MaskEdit> box;
+    std::unique_ptr<Box> box;
 
     // Keys typed from position `at`, as an operator types them.
     void type(int at, const QString& keys) {
@@ -23,7 +35,7 @@ class MaskEditTest : public QObject {
 
 private slots:
     void init() {
-        box = std::make_unique<MaskEdit>();
+        box = std::make_unique<Box>();
         box->show();
         QVERIFY(QTest::qWaitForWindowExposed(box.get()));
         box->activateWindow();
@@ -37,6 +49,8 @@ private slots:
     void storedText_data();
     void storedText();
     void aTextItCannotShowIsKeptUntilEdited();
+    void aClickPastTheDigitsTypesFromTheFirstEmptyPosition_data();
+    void aClickPastTheDigitsTypesFromTheFirstEmptyPosition();
 };
 
 void MaskEditTest::anUntouchedBoxReadsAsElevenBlanks() {
@@ -147,6 +161,43 @@ void MaskEditTest::aTextItCannotShowIsKeptUntilEdited() {
     // A new text given to the box is kept again.
     box->setMaskText(QStringLiteral("12"));
     QCOMPARE(box->maskText(), QStringLiteral("12"));
+}
+
+// Wherever the operator clicks into the box, past the digits there are, the digits typed next
+// fill it from its first empty position; a click on a digit stays there, to change that digit.
+void MaskEditTest::aClickPastTheDigitsTypesFromTheFirstEmptyPosition_data() {
+    QTest::addColumn<QString>("before"); // set as stored
+    QTest::addColumn<int>("clickedAt");  // the position clicked, 0 to 11
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("the middle of an empty box") << "" << 6 << "89161234567"
+                                                << "89161234567";
+    QTest::newRow("the end of an empty box") << "" << 11 << "8916"
+                                             << "8916       ";
+    QTest::newRow("past three digits") << "891" << 9 << "61234567"
+                                       << "89161234567";
+    QTest::newRow("on a digit, to change it") << "89161234567" << 3 << "0"
+                                              << "89101234567";
+    QTest::newRow("on the second of three digits") << "891" << 1 << "7"
+                                                   << "871        ";
+}
+
+void MaskEditTest::aClickPastTheDigitsTypesFromTheFirstEmptyPosition() {
+    QFETCH(QString, before);
+    QFETCH(int, clickedAt);
+    QFETCH(QString, keys);
+    QFETCH(QString, read);
+    // The digits from the left, as the operator typed them before.
+    box->setFocus();
+    box->setCursorPosition(0);
+    QTest::keyClicks(box.get(), before);
+    const QPoint at = box->pointOf(clickedAt);
+    box->clearFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(box.get(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(box.get(), keys);
+    QCOMPARE(box->maskText(), read);
 }
 
 QTEST_MAIN(MaskEditTest)

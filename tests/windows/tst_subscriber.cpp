@@ -7,6 +7,7 @@
 #include "Rules.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
+#include "Text.h"
 #include "UnitEdit.h"
 #include "UnitPodwerd.h"
 #include "WindowFixture.h"
@@ -86,6 +87,8 @@ private slots:
     void addingWithoutDataFileCreatesOneRecord();
     void addingAppendsOnlyTheNewRecord();
     void fieldsAreStoredAsTyped();
+    void typedTextIsStoredAsTyped_data();
+    void typedTextIsStoredAsTyped();
     void amountsLoadBackAsNumbers();
     void editingOverwritesOnlyThatRecord();
     void addModeAfterAnEditShowsEmptyFields();
@@ -175,6 +178,51 @@ void SubscriberTest::fieldsAreStoredAsTyped() {
     QCOMPARE(b.substr(43, 1), std::string("\x00", 1));                      // emptied amount
     QCOMPARE(b.substr(54, 4), std::string("\x03-15"));
     QCOMPARE(b.substr(65, 9), std::string("\x08") + cp(u"Отключен"));
+}
+
+// Typed as an operator types: a click into the middle of the empty phone box, then its digits;
+// an activity in another case than the list's items, or cut short, then Enter or Tab.
+void SubscriberTest::typedTextIsStoredAsTyped_data() {
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<int>("leaveBy"); // the key pressed in the activity box before OK
+    QTest::newRow("вкл, Enter") << QStringLiteral("вкл") << int(Qt::Key_Return);
+    QTest::newRow("ВКЛ, Tab") << QStringLiteral("ВКЛ") << int(Qt::Key_Tab);
+    QTest::newRow("выкл, Enter") << QStringLiteral("выкл") << int(Qt::Key_Enter);
+    QTest::newRow("Вк, Tab") << QStringLiteral("Вк") << int(Qt::Key_Tab);
+    QTest::newRow("Вкл exactly, Enter") << QStringLiteral("Вкл") << int(Qt::Key_Return);
+}
+
+void SubscriberTest::typedTextIsStoredAsTyped() {
+    QFETCH(QString, activity);
+    QFETCH(int, leaveBy);
+    writeFile("abonent", fileOf(numberedRecords(1)));
+    f.showMain();
+    ModalAnswer answer(dialog(), [&] {
+        nameBox()->setText(QStringLiteral("Кузнецов"));
+        auto* phone = child<MaskEdit>(dialog(), "MaskEdit3");
+        QTest::mouseClick(phone, Qt::LeftButton, {},
+                          QPoint(phone->width() / 2, phone->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(phone, QStringLiteral("89161234567"));
+        auto* box = child<QComboBox>(dialog(), "ComboBox1");
+        box->setFocus();
+        QWidget* typing = QApplication::focusWidget();
+        for (const QChar c : activity)
+            QTest::sendKeyEvent(QTest::Click, typing, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::keyClick(typing, Qt::Key(leaveBy));
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    });
+    f.trigger("N6");
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), std::size_t(2 * 76));
+    const auto* rec = reinterpret_cast<const TAbonent*>(after.data() + 76);
+    QCOMPARE(rec->Telefon.str(), std::string("89161234567"));
+    QCOMPARE(QString::fromStdString(rec->Aktivnost.str()), QString::fromStdString(toCp(activity)));
+    // Found by its number.
+    f.trigger("N11");
+    f.control<QLineEdit>("Edit1")->setText(QStringLiteral("89161234567"));
+    QTest::mouseClick(f.control<PictureImage>("Image2"), Qt::LeftButton);
+    QCOMPARE(f.control<QLineEdit>("Edit2")->text(), QStringLiteral("Кузнецов"));
 }
 
 void SubscriberTest::amountsLoadBackAsNumbers() {
