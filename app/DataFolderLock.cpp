@@ -2,36 +2,64 @@
 
 #include "DataFolderFiles.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 
 #include <cerrno>
-#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
-DataFolderLock::DataFolderLock() : lock_(QString::fromLatin1(kLockFileName)) {
-    // A lock is stale only when its process is gone, however old it is.
-    lock_.setStaleLockTime(0);
+namespace {
+
+bool lockedByUs(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+} // namespace
+
+DataFolderLock::~DataFolderLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // lets the lock go
 }
 
-bool DataFolderLock::take() {
-    if (lock_.tryLock(0))
-        return true;
-    if (lock_.error() != QLockFile::LockFailedError)
-        return true;
-    // A lock whose process is gone that could not be removed (the folder became read-only)
-    // keeps nobody out.
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    return lock_.getLockInfo(&pid, &host, &app) && host == QSysInfo::machineHostName() && pid > 0 &&
-           ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+DataFolderLock::Taken DataFolderLock::take() {
+    int fd = ::open(kLockFileName, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const bool writable = fd >= 0;
+    // A folder that cannot be written may still hold the file another copy locked.
+    if (!writable)
+        fd = ::open(kLockFileName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Taken::NotPossible;
+    if (!lockedByUs(fd)) {
+        const bool another = errno == EWOULDBLOCK;
+        ::close(fd);
+        return another ? Taken::ByAnother : Taken::NotPossible;
+    }
+    fd_ = fd;
+    if (writable) {
+        // Who holds it, as the operator may want to know: the process, the program, the machine.
+        const std::string who = std::to_string(QCoreApplication::applicationPid()) + '\n' +
+                                QCoreApplication::applicationName().toStdString() + '\n' +
+                                QSysInfo::machineHostName().toStdString() + '\n';
+        if (::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, who.data(), who.size(), 0) > 0)
+            ::fsync(fd_);
+    }
+    return writable ? Taken::Yes : Taken::NotPossible;
 }
 
 QString DataFolderLock::refusal() const {
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    const QString who =
-        lock_.getLockInfo(&pid, &host, &app) ? QStringLiteral(" (процесс %1)").arg(pid) : QString();
+    QString who;
+    const int fd = ::open(kLockFileName, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char text[64] = {};
+        const ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+        ::close(fd);
+        const QString first = QString::fromLatin1(text, got > 0 ? got : 0).section(u'\n', 0, 0);
+        bool number = false;
+        const qint64 pid = first.toLongLong(&number);
+        if (number && pid > 0)
+            who = QStringLiteral(" (процесс %1)").arg(pid);
+    }
     return QStringLiteral("Программа уже работает с данными этой папки%1. Перейдите в её окно: "
                           "второй экземпляр закрывается, ничего не изменив.")
         .arg(who);

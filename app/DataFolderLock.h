@@ -1,22 +1,31 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
 
 // One program per data folder: two copies working on the same "abonent" would each show a list
-// the other has changed. The lock is a file beside the data; a copy that crashed leaves no stuck
-// lock, since the next start finds its process gone.
+// the other has changed. The lock is an flock held on the file "abonent.lock" beside the data for
+// as long as the program runs; the system lets it go when the program ends in any way, so a
+// copy that crashed, or was killed while it made the file, leaves no stuck lock. The file names
+// the holder's process for the operator.
 class DataFolderLock {
 public:
-    DataFolderLock();
+    DataFolderLock() = default;
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
 
-    // Takes the current folder for this program, for as long as the object lives. Returns false
-    // when another running copy holds it; a folder where no lock can be made at all (read-only)
-    // is not refused, as nothing can be written there anyway.
-    bool take();
-    // What the operator is told when take() returned false.
+    enum class Taken {
+        Yes,
+        // Another running copy holds it.
+        ByAnother,
+        // The folder holds no lock file and none can be made: nothing can be written there.
+        NotPossible,
+    };
+    // Takes the current folder for this program, for as long as the object lives.
+    Taken take();
+    // What the operator is told when take() gave ByAnother.
     QString refusal() const;
 
 private:
-    QLockFile lock_;
+    int fd_ = -1;
 };

@@ -4,8 +4,21 @@
 #include "MessageBox.h"
 #include "StartCheck.h"
 #include "SubscriberStore.h"
+#include "Text.h"
 
 #include <QApplication>
+
+namespace {
+
+QString readOnlyAtStart(const SubscriberStore& store) {
+    const auto why = store.whyReadOnly();
+    return QStringLiteral("Программа работает только для чтения: в папке с данными нельзя "
+                          "оставить отметку о её работе (файл «abonent.lock»), и изменения не "
+                          "будут записаны.") +
+           (why ? QStringLiteral("\n") + fromCp(*why) : QString());
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -14,11 +27,15 @@ int main(int argc, char* argv[]) {
     if (!DataFolder::setUp(QApplication::arguments()))
         return 1;
     DataFolderLock lock;
-    if (!lock.take()) {
+    const DataFolderLock::Taken taken = lock.take();
+    if (taken == DataFolderLock::Taken::ByAnother) {
         MessageBox::error(nullptr, lock.refusal());
         return 1;
     }
     SubscriberStore store;
+    // A folder the program cannot write to is said once: the list shows, nothing is changed.
+    if (taken == DataFolderLock::Taken::NotPossible)
+        MessageBox::information(nullptr, readOnlyAtStart(store));
     AppWindows windows(store);
     StartCheck::arm(windows);
     windows.start();

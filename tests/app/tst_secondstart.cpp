@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <map>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +50,9 @@ class SecondStartTest : public QObject {
 private slots:
     void aSecondStartSaysSoAndTouchesNothing();
     void aCrashedCopyLeavesNoStuckLock();
+    void anEmptyOrUnreadableLockOfNoProcessIsTakenOver_data();
+    void anEmptyOrUnreadableLockOfNoProcessIsTakenOver();
+    void aFolderThatCannotBeWrittenIsSaidOnceAndShown();
 };
 
 void SecondStartTest::aSecondStartSaysSoAndTouchesNothing() {
@@ -56,7 +60,7 @@ void SecondStartTest::aSecondStartSaysSoAndTouchesNothing() {
     putFile(QStringLiteral("abonent"), QByteArray(76 * 3, 'a'));
     putFile(QStringLiteral("NAstroiki"), QByteArray(52, 's'));
     DataFolderLock first;
-    QVERIFY(first.take());
+    QCOMPARE(first.take(), DataFolderLock::Taken::Yes);
     const auto before = folderContents();
 
     QProcess second;
@@ -95,6 +99,59 @@ void SecondStartTest::aCrashedCopyLeavesNoStuckLock() {
     QCOMPARE(next.state(), QProcess::Running);
     next.kill();
     next.waitForFinished();
+}
+
+// A lock file of a copy killed while it made the file (empty), one of another program's making,
+// one nobody may read: held by no running process, it keeps nobody out.
+void SecondStartTest::anEmptyOrUnreadableLockOfNoProcessIsTakenOver_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("half a number") << QByteArray("12") << true;
+    QTest::newRow("garbage") << QByteArray("\xff\xfe\n\n") << true;
+    QTest::newRow("of a process long gone") << QByteArray("999999\ntelstation\nhost\n") << true;
+    QTest::newRow("unreadable") << QByteArray("1\n") << false;
+}
+
+void SecondStartTest::anEmptyOrUnreadableLockOfNoProcessIsTakenOver() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, readable);
+    TempDir dir;
+    putFile(QStringLiteral("abonent"), QByteArray());
+    putFile(QString::fromLatin1(kLockFileName), content);
+    if (!readable)
+        QFile::setPermissions(QString::fromLatin1(kLockFileName), QFileDevice::WriteOwner);
+    QProcess program;
+    setUpProgram(program, /*startCheck=*/false);
+    program.start();
+    QVERIFY(program.waitForStarted());
+    // It takes the folder over: the lock file names it, and it runs on.
+    auto holder = [] {
+        QFile lock(QString::fromLatin1(kLockFileName));
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(holder(), program.processId(), 15000);
+    QCOMPARE(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished();
+}
+
+// A folder where no lock file can be made: the program says so once, shows the list, and runs.
+void SecondStartTest::aFolderThatCannotBeWrittenIsSaidOnceAndShown() {
+    if (::geteuid() == 0)
+        QSKIP("root writes into any folder: the refusal of a read-only folder cannot be played");
+    TempDir dir;
+    putFile(QStringLiteral("abonent"), QByteArray());
+    QFile::setPermissions(QDir::currentPath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QProcess program;
+    setUpProgram(program, /*startCheck=*/true);
+    program.start();
+    QVERIFY(program.waitForFinished(30000));
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(said.count(QStringLiteral("работает только для чтения")), 1);
+    QCOMPARE(program.exitCode(), 0);
+    QFile::setPermissions(QDir::currentPath(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(SecondStartTest)
