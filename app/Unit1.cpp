@@ -246,6 +246,8 @@ void TForm1::setMainMenuVisible(bool visible) {
 void TForm1::Image1Click() {
     setMainMenuVisible(true);
     cover_->lift();
+    // The list is what the operator works in: its keys work at once.
+    ui_->StringGrid1->setFocus();
 }
 
 void TForm1::StringGrid1SelectCell(int col, int row) {

@@ -12,10 +12,10 @@ namespace {
 
 QString readOnlyAtStart(const SubscriberStore& store) {
     const auto why = store.whyReadOnly();
-    return QStringLiteral("Программа работает только для чтения: в папке с данными нельзя "
-                          "оставить отметку о её работе (файл «abonent.lock»), и изменения не "
-                          "будут записаны.") +
-           (why ? QStringLiteral("\n") + fromCp(*why) : QString());
+    return (why ? fromCp(*why) + QLatin1Char(' ') : QString()) +
+           QStringLiteral("Программа работает только для чтения: список можно смотреть, но "
+                          "изменения не будут записаны, и второй экземпляр программы в этой "
+                          "папке не будет замечен.");
 }
 
 } // namespace

@@ -77,8 +77,9 @@ constexpr auto kExportIntoBackups =
               u8"для выгрузки другую папку.");
 constexpr auto kReadOnlyStart = cpLiteral(u8"В папку с данными «");
 constexpr auto kReadOnlyMiddle = cpLiteral(u8"» сейчас нельзя записывать: ");
-constexpr auto kReadOnlyEnd =
-    cpLiteral(u8". Список можно смотреть, но изменения не записываются; файл данных «abonent» "
+constexpr auto kReadOnlyEnd = cpLiteral(u8".");
+constexpr auto kNotWritten =
+    cpLiteral(u8" Список можно смотреть, но изменения не записываются; файл данных «abonent» "
               u8"остался прежним.");
 constexpr auto kDataFileReadOnly = cpLiteral(u8"файл данных «abonent» открыт только для чтения");
 constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
@@ -328,7 +329,7 @@ std::optional<std::string> SubscriberStore::whyReadOnly() const {
 
 void SubscriberStore::requireWritable() const {
     if (auto why = whyReadOnly())
-        throw AppError(*why);
+        throw AppError(why->append(kNotWritten));
 }
 
 long long SubscriberStore::recordsInFile() const { return ReadFd(kDataFileName).records(); }

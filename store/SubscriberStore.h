@@ -80,8 +80,8 @@ public:
     };
     std::optional<Match> lookUp(std::string_view phone) const;
 
-    // Why no change can be written to the data folder now, in the operator's words; nothing
-    // when one can.
+    // Why no change can be written to the data folder now, in one sentence of the operator's
+    // words; nothing when one can.
     std::optional<std::string> whyReadOnly() const;
 
     // The program's own file in the current folder that `path` names, if any, whether it exists

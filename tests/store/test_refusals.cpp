@@ -255,12 +255,12 @@ TEST_F(RefusalTest, AReadOnlyDataFolderShowsTheListAndRefusesEveryChange) {
         SubscriberStore fresh;
         ASSERT_EQ(fresh.load(), SubscriberStore::LoadResult::Loaded);
         ASSERT_EQ(fresh.count(), 3);
+        const std::string why = cp(u"В папку с данными «") + folder +
+                                cp(u"» сейчас нельзя записывать: ") + cp(c.reason) + ".";
+        EXPECT_EQ(fresh.whyReadOnly(), why);
         const std::string refusal =
-            cp(u"В папку с данными «") + folder + cp(u"» сейчас нельзя записывать: ") +
-            cp(c.reason) +
-            cp(u". Список можно смотреть, но изменения не записываются; файл данных «abonent» "
-               u"остался прежним.");
-        EXPECT_EQ(fresh.whyReadOnly(), refusal);
+            why + cp(u" Список можно смотреть, но изменения не записываются; файл данных "
+                     u"«abonent» остался прежним.");
         const TAbonent shown = fresh.record(1);
         EXPECT_EQ(messageOf([&] { fresh.add(valid()); }), refusal);
         EXPECT_EQ(messageOf([&] { fresh.overwrite(1, shown, valid()); }), refusal);

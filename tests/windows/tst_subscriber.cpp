@@ -98,6 +98,8 @@ private slots:
     void aFailedEditIsWrittenByTheNextOk();
     void editWithoutDataFileWritesNothing();
     void aPhoneTheBoxCannotShowIsKept();
+    void untouchedAmountsThatDoNotFitTheirBoxAreKept();
+    void afterTheLastRowIsDeletedTheNewLastRowIsTheSelectedOne();
     void exportWritesTheLoadedRecords();
     void cancelledExportWritesNothing();
     void confirmedDeleteRemovesTheRow();
@@ -442,6 +444,57 @@ void SubscriberTest::aPhoneTheBoxCannotShowIsKept() {
     const auto* rec = reinterpret_cast<const TAbonent*>(after.data());
     QCOMPARE(rec->Telefon.str(), std::string("8-916-12"));
     QCOMPARE(rec->Fio.str(), cp(u"Новый"));
+}
+
+// An amount stored in a form whose number does not fit the field ("$80000000" is -2147483648, in
+// eleven characters), left as it was: a change of the name writes it back unchanged.
+void SubscriberTest::untouchedAmountsThatDoNotFitTheirBoxAreKept() {
+    writeFile("abonent",
+              fileOf({makeRecord(u"Старый", "89001112233", "$80000000", "-999999999", u"Вкл")}));
+    f.showMain();
+    Shown seen;
+    ModalAnswer answer(dialog(), [&] {
+        seen = shown();
+        nameBox()->setText(QStringLiteral("Новый"));
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    });
+    f.trigger("N7");
+    QCOMPARE(seen.charged, QStringLiteral("-2147483648"));
+    QVERIFY(f.messages.isEmpty());
+    const std::string after = readFile("abonent");
+    const auto* rec = reinterpret_cast<const TAbonent*>(after.data());
+    QCOMPARE(rec->Fio.str(), cp(u"Новый"));
+    QCOMPARE(rec->SummaMtr.str(), std::string("$80000000"));
+    QCOMPARE(rec->SummaVnes.str(), std::string("-999999999"));
+}
+
+// The highlight moves to the new last row when the last one is deleted, and the commands act on
+// what it highlights.
+void SubscriberTest::afterTheLastRowIsDeletedTheNewLastRowIsTheSelectedOne() {
+    const auto records = numberedRecords(4);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    selectRow(4);
+    auto confirm = [&] {
+        ModalAnswer yes(f.w->Podwerd(),
+                        [&] { QTest::mouseClick(confirmDeleteButton(), Qt::LeftButton); });
+        QTest::keyClick(f.w->Form1->grid(), Qt::Key_Delete);
+    };
+    confirm();
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->RowCount(), 4);
+    QCOMPARE(grid->Row(), 3);
+    QCOMPARE(grid->selectionModel()->selectedIndexes().size(), 1);
+    confirm(); // the highlighted one, now the last
+    QCOMPARE(readFile("abonent"), fileOf({records[0], records[1]}));
+    Shown seen;
+    ModalAnswer answer(dialog(), [&] {
+        seen = shown();
+        dialog()->reject();
+    });
+    QTest::keyClick(grid, Qt::Key_F2);
+    QCOMPARE(seen.phone, QStringLiteral("80000000001"));
+    QVERIFY(f.messages.isEmpty());
 }
 
 void SubscriberTest::exportWritesTheLoadedRecords() {
