@@ -159,9 +159,10 @@ void checkDisk(const MemoryFileSystem& fs, const Change& change, Outcome outcome
     auto allowed = [&](const std::optional<std::string>& seen) {
         return seen == expected || (outcome == Outcome::MadeNotYetCertain && seen == change.before);
     };
+    // Once the disk works again, a start without a power loss finds what was reported.
+    ASSERT_EQ(show(seenAtNextStart(fs, change.path)), show(expected));
+    ASSERT_EQ(seenAtNextStart(fs, change.path), expected);
     if (!forGood) {
-        ASSERT_EQ(show(seenAtNextStart(fs, change.path)), show(expected));
-        ASSERT_EQ(seenAtNextStart(fs, change.path), expected);
         for (Crash how : {Crash::DropUnsynced, Crash::Random, Crash::Random}) {
             const auto seen = seenAtNextStart(fs.crashed(how, rng), change.path);
             ASSERT_TRUE(allowed(seen)) << show(seen) << " after a power loss";
