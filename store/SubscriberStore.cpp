@@ -4,6 +4,7 @@
 #include "CpLiteral.h"
 #include "DataFolderFiles.h"
 #include "Errors.h"
+#include "ExportTarget.h"
 #include "FileSystem.h"
 #include "Rules.h"
 #include "StrToInt.h"
@@ -51,30 +52,11 @@ constexpr auto kStaleExport =
 constexpr auto kListChanged =
     cpLiteral(u8"В файле данных на этом месте теперь другая запись: список изменился с тех пор, "
               u8"как он был прочитан. Ничего не изменено.");
-constexpr auto kExportOntoData =
-    cpLiteral(u8"Выгрузить список в сам файл данных «abonent» нельзя: выберите другой файл.");
-constexpr auto kNameTooLong =
-    cpLiteral(u8"Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а введено ");
-constexpr auto kNothingWritten = cpLiteral(u8". Ничего не записано.");
-constexpr auto kAmountStart = cpLiteral(u8"В поле «");
-constexpr auto kAmountMiddle =
-    cpLiteral(u8"» должно быть целое число от -999999999 до 2147483647 (например 250 или -40), "
-              u8"а введено «");
-constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.");
-constexpr auto kBalanceOutOfRange =
-    cpLiteral(u8"Остаток (сумма внесенная абонентом минус сумма за МТР) выходит за пределы от "
-              u8"-2147483648 до 2147483647. Ничего не записано.");
-constexpr auto kOwnFileStart = cpLiteral(u8"В файле «");
-constexpr auto kOwnFileEnd =
-    cpLiteral(u8"» программа хранит свои служебные данные: выберите для выгрузки другой файл.");
 constexpr auto kBackupFailedStart =
     cpLiteral(u8"Не удалось сохранить резервную копию файла данных в папке «");
 constexpr auto kBackupFailedMiddle = cpLiteral(u8"»: ");
 constexpr auto kBackupFailedEnd =
     cpLiteral(u8". Изменение не записано: файл данных «abonent» остался прежним.");
-constexpr auto kExportIntoBackups =
-    cpLiteral(u8"В папке «abonent-backups» программа хранит резервные копии файла данных: выберите "
-              u8"для выгрузки другую папку.");
 constexpr auto kReadOnlyStart = cpLiteral(u8"В папку с данными «");
 constexpr auto kReadOnlyMiddle = cpLiteral(u8"» сейчас нельзя записывать: ");
 constexpr auto kReadOnlyEnd = cpLiteral(u8".");
@@ -82,17 +64,6 @@ constexpr auto kNotWritten =
     cpLiteral(u8" Список можно смотреть, но изменения не записываются; файл данных «abonent» "
               u8"остался прежним.");
 constexpr auto kDataFileReadOnly = cpLiteral(u8"файл данных «abonent» открыт только для чтения");
-constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
-constexpr auto kChargedBox = cpLiteral(u8"Сумма за (МТР)");
-
-// Whether an amount typed into the dialog can be stored and read back as the same number.
-void checkAmount(std::string_view text, std::string_view box, InputError::Box which) {
-    if (text.empty() || (text.size() <= 10 && tryStrToInt(text)))
-        return;
-    std::string message(kAmountStart);
-    message.append(box).append(kAmountMiddle).append(text).append(kAmountEnd);
-    throw InputError(message, which);
-}
 
 // Why a file call failed, in the operator's words.
 std::string reasonOf(int code) {
@@ -132,27 +103,6 @@ std::string dataFolderPath() {
     std::error_code ec;
     const auto path = std::filesystem::current_path(ec);
     return ec ? std::string(".") : path.string();
-}
-
-// The full path that `path` names, with the links of the part that exists resolved. A file that
-// does not exist yet is named all the same: made absolute first, so that a bare name and a full
-// one of the same file come out alike.
-std::optional<std::filesystem::path> resolved(const std::filesystem::path& path) {
-    std::error_code ec;
-    auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    if (ec)
-        return std::nullopt;
-    return full;
-}
-
-// Whether `path` is the backup folder or a file in it: its copies are not for exports.
-bool inBackupFolder(const std::string& path) {
-    const auto folder = resolved(kBackupFolderName);
-    const auto target = resolved(path);
-    if (!folder || !target)
-        return false;
-    return *target == *folder || target->parent_path() == *folder ||
-           target->lexically_normal() == folder->lexically_normal() / "";
 }
 
 PathKind dataFileKind() {
@@ -215,34 +165,6 @@ private:
 };
 
 } // namespace
-
-TAbonent recordOf(const SubscriberFields& fields) {
-    TAbonent rec{};
-    rec.Fio.assign(fields.fio);
-    rec.Telefon.assign(fields.telefon);
-    rec.SummaVnes.assign(fields.summaVnes);
-    rec.SummaMtr.assign(fields.summaMtr);
-    rec.Aktivnost.assign(fields.aktivnost);
-    return rec;
-}
-
-void checkFields(const SubscriberFields& fields) {
-    if (fields.fio.size() > TAbonent{}.Fio.kMax) {
-        std::string message(kNameTooLong);
-        message.append(std::to_string(fields.fio.size())).append(kNothingWritten);
-        throw InputError(message, InputError::Fio);
-    }
-    checkAmount(fields.summaVnes, kPaidBox, InputError::SummaVnes);
-    checkAmount(fields.summaMtr, kChargedBox, InputError::SummaMtr);
-    // The balance is shown as a 32-bit number: a pair whose difference does not fit would show
-    // a wrong one.
-    if (!fields.summaVnes.empty() && !fields.summaMtr.empty()) {
-        const std::int64_t balance =
-            std::int64_t{StrToInt(fields.summaVnes)} - std::int64_t{StrToInt(fields.summaMtr)};
-        if (balance < INT32_MIN || balance > INT32_MAX)
-            throw InputError(kBalanceOutOfRange.c_str(), InputError::SummaVnes);
-    }
-}
 
 SubscriberStore::SubscriberStore(BackupClock clock) : clock_(std::move(clock)) {}
 
@@ -451,29 +373,8 @@ std::string SubscriberStore::backUpDataFile(BackupBy how) {
     return copy;
 }
 
-const char* SubscriberStore::ownFileAt(const std::string& path) {
-    const auto target = resolved(path);
-    if (!target)
-        return nullptr;
-    for (const char* name : kDataFolderFiles) {
-        const auto own = resolved(name);
-        std::error_code ec;
-        if (own && (*target == *own || (std::filesystem::equivalent(*target, *own, ec) && !ec)))
-            return name;
-    }
-    return nullptr;
-}
-
 Durability SubscriberStore::exportTo(const std::string& path) {
-    if (const char* own = ownFileAt(path)) {
-        if (std::string_view(own) == kDataFileName)
-            throw AppError(kExportOntoData.c_str());
-        std::string message(kOwnFileStart);
-        message.append(own).append(kOwnFileEnd);
-        throw AppError(message);
-    }
-    if (inBackupFolder(path))
-        throw AppError(kExportIntoBackups.c_str());
+    requireExportTarget(path);
     if (unread_)
         throw AppError(kIncompleteList.c_str());
     if (!current_)

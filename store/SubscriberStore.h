@@ -84,10 +84,6 @@ public:
     // words; nothing when one can.
     std::optional<std::string> whyReadOnly() const;
 
-    // The program's own file in the current folder that `path` names, if any, whether it exists
-    // or not.
-    static const char* ownFileAt(const std::string& path);
-
 private:
     void requireWritable() const;
     static void removeLeftovers();

@@ -1,7 +1,9 @@
 #include "DesignPictures.h"
 
 #include "JpegImage.h"
+#include "MessageBox.h"
 #include "PictureNames.h"
+#include "Text.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -25,9 +27,9 @@ consteval const char* designOf(const PictureButton& button) {
 
 QString resource(const char* file) { return QStringLiteral(":/") + QLatin1String(file); }
 
-// Every picture of the list is compiled in, or the build stops; a damaged one leaves the button
-// without a picture rather than keeping its window from opening. Each is decoded once, at its
-// first use, and shared by every button that shows it.
+// Every picture of the list is compiled in, or the build stops; a damaged one is reported and
+// leaves the button without a picture rather than keeping its window from opening. Each is
+// decoded once, at its first use, and shared by every button that shows it.
 QImage picture(const char* file) {
     static std::map<std::string_view, QImage> decoded;
     const auto found = decoded.find(file);
@@ -36,7 +38,8 @@ QImage picture(const char* file) {
     QImage image;
     try {
         image = decodeJpegFile(resource(file));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        MessageBox::error(nullptr, fromCp(e.what()));
     }
     decoded.emplace(file, image);
     return image;
