@@ -134,7 +134,8 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     }
 
     look_ = std::make_unique<Appearance>(
-        ui_->ClientArea, std::vector<QWidget*>{ui_->Panel3, ui_->Panel4, ui_->Panel5}, ui_->Panel1);
+        ui_->ClientArea, kDesignColour,
+        std::vector<QWidget*>{ui_->Panel3, ui_->Panel4, ui_->Panel5}, ui_->Panel1);
     connectCommands();
     autoSizeLabels(this);
 }
@@ -283,8 +284,7 @@ void TForm1::Panel1MouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPict
 
 void TForm1::FormDragDrop(QWidget* source, const QPoint& pos) {
     // The panel's top-left corner lands on the drop point.
-    if (source)
-        source->move(pos);
+    look_->placePanel(source, pos);
 }
 
 void TForm1::StringGrid1Click() {

@@ -29,6 +29,12 @@
 
 namespace {
 
+// What a surface shows of a look's stored values.
+QColor shown(std::int32_t value) { return VclColor::toQColor(value, QApplication::palette()); }
+QColor colorOf(const QWidget* w) { return w->palette().color(QPalette::Window); }
+QColor fontColorOf(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
+int pointsOf(const QWidget* w) { return Fonts::pointSize(w->font()); }
+
 std::string le32(std::int32_t v) {
     std::string s(4, '\0');
     std::memcpy(s.data(), &v, 4);
@@ -103,7 +109,7 @@ void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
     big.setItalic(true);
     FontDialog::setNextAnswer(FontDialog::Answer{big, 0x0000FF});
     f.trigger("N28");
-    f.control("Panel4")->move(100, 120);
+    emit f.control<FreeArea>("ClientArea")->panelDropped(f.control("Panel4"), QPoint(100, 120));
     closeMain();
     const std::string bytes = readFile("NAstroiki");
     QCOMPARE(bytes.substr(0, 12), std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(7, '\0'));
@@ -117,18 +123,16 @@ void AppearanceTest::tickedBoxRestoresTheAppearanceAtTheNextStart() {
     f.showMain();
     QVERIFY(keepBox()->isChecked());
     for (QWidget* w : surfaces()) {
-        QCOMPARE(WindowLook::color(w), 0x1E140A);
-        QCOMPARE(w->palette().color(QPalette::Window), QColor(10, 20, 30));
-        QCOMPARE(WindowLook::fontSize(w), 12);
+        QCOMPARE(colorOf(w), QColor(10, 20, 30));
+        QCOMPARE(pointsOf(w), 12);
         QCOMPARE(w->font().pixelSize(), 16);
-        QCOMPARE(WindowLook::fontColor(w), 0xFF);
-        QCOMPARE(w->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(fontColorOf(w), QColor(255, 0, 0));
         QVERIFY(w->font().italic());
     }
     for (QWidget* p : {f.control("Panel1"), f.control("Panel3")})
         QCOMPARE(p->palette().color(QPalette::Window), QColor(10, 20, 30));
     QCOMPARE(f.control("Panel4")->pos(), QPoint(100, 120));
-    QCOMPARE(WindowLook::color(f.control("Panel2")), VclColor::clBtnFace);
+    QCOMPARE(colorOf(f.control("Panel2")), shown(VclColor::clBtnFace));
 }
 
 void AppearanceTest::anOffMarkerIsReadButNotApplied() {
@@ -138,7 +142,7 @@ void AppearanceTest::anOffMarkerIsReadButNotApplied() {
     writeFile("NAstroiki", file);
     f.showMain();
     QVERIFY(!keepBox()->isChecked());
-    QCOMPARE(WindowLook::color(f.control("ClientArea")), 16776176);
+    QCOMPARE(colorOf(f.control("ClientArea")), shown(16776176));
     QCOMPARE(f.control("Panel3")->pos(), QPoint(512, 288));
     closeMain();
     QCOMPARE(readFile("NAstroiki"), designFile());
@@ -161,7 +165,7 @@ void AppearanceTest::onlyTheFirst52BytesCount() {
     file.replace(12, 4, le32(0x00FF00));
     writeFile("NAstroiki", file + "trailing bytes");
     f.showMain();
-    QCOMPARE(WindowLook::color(f.control("ClientArea")), 0x00FF00);
+    QCOMPARE(colorOf(f.control("ClientArea")), shown(0x00FF00));
     QVERIFY(f.messages.isEmpty());
     closeMain();
     QCOMPARE(readFile("NAstroiki").size(), std::size_t(52));
@@ -188,12 +192,10 @@ void AppearanceTest::zeroValuesAreAppliedAsStored() {
     writeFile("NAstroiki", std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(47, '\0'));
     f.showMain();
     for (QWidget* w : surfaces()) {
-        QCOMPARE(WindowLook::color(w), 0);
-        QCOMPARE(w->palette().color(QPalette::Window), QColor(0, 0, 0));
-        QCOMPARE(WindowLook::fontSize(w), 0);
-        QCOMPARE(WindowLook::fontColor(w), 0);
-        QCOMPARE(WindowLook::fontStyle(w), std::uint8_t(0));
-        QVERIFY(w->font().pixelSize() > 0); // still drawable
+        QCOMPARE(colorOf(w), QColor(0, 0, 0));
+        QCOMPARE(fontColorOf(w), QColor(0, 0, 0));
+        QCOMPARE(WindowLook::styleOf(w->font()), std::uint8_t(0));
+        QCOMPARE(w->font().pixelSize(), Fonts::design().pixelSize()); // still drawable
     }
     for (QWidget* p : {f.control("Panel3"), f.control("Panel4"), f.control("Panel5")})
         QCOMPARE(p->pos(), QPoint(0, 0));
@@ -223,8 +225,8 @@ void AppearanceTest::colourCommand() {
     ColorDialog::setNextAnswer(std::nullopt);
     f.control<QAction>("N27")->trigger();
     QCOMPARE(ColorDialog::lastOpenedOn(), 0); // black before the first choice
-    QCOMPARE(WindowLook::color(f.control("ClientArea")), 16776176);
-    QCOMPARE(WindowLook::color(f.w->Editi()), VclColor::clBtnFace);
+    QCOMPARE(colorOf(f.control("ClientArea")), shown(16776176));
+    QCOMPARE(colorOf(f.w->Editi()), shown(VclColor::clBtnFace));
 
     ColorDialog::setNextAnswer(QColor(200, 100, 50));
     f.control<QAction>("N27")->trigger();
@@ -232,7 +234,7 @@ void AppearanceTest::colourCommand() {
         QCOMPARE(w->palette().color(QPalette::Window), QColor(200, 100, 50));
     for (QWidget* p : {f.control("Panel3"), f.control("Panel4"), f.control("Panel5")})
         QCOMPARE(p->palette().color(QPalette::Window), QColor(200, 100, 50));
-    QCOMPARE(WindowLook::color(f.control("Panel2")), VclColor::clBtnFace);
+    QCOMPARE(colorOf(f.control("Panel2")), shown(VclColor::clBtnFace));
     QVERIFY(f.w->Podwerd()->palette().color(QPalette::Window) != QColor(200, 100, 50));
     ColorDialog::setNextAnswer(std::nullopt);
     f.control<QAction>("N27")->trigger();
@@ -255,7 +257,7 @@ void AppearanceTest::fontCommand() {
     for (QWidget* w : surfaces()) {
         QCOMPARE(w->font().family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(w->font().pixelSize(), 13);
-        QCOMPARE(WindowLook::fontStyle(w), std::uint8_t(1 | 4));
+        QCOMPARE(WindowLook::styleOf(w->font()), std::uint8_t(1 | 4));
         QCOMPARE(w->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     }
     // Controls that take their window's font follow it, colour included.
@@ -282,7 +284,7 @@ void AppearanceTest::theFontFaceIsNotKept() {
     f.showMain();
     for (QWidget* w : surfaces()) {
         QCOMPARE(w->font().family(), Fonts::design().family());
-        QCOMPARE(WindowLook::fontSize(w), 10);
+        QCOMPARE(pointsOf(w), 10);
         QVERIFY(w->font().bold());
     }
 }
@@ -313,11 +315,10 @@ void AppearanceTest::aDialogMadeOnFirstUseLooksAsIfMadeAtStart() {
     f.control<QAction>("N28")->trigger();
     for (QWidget* w : {static_cast<QWidget*>(f.w->Editi()), static_cast<QWidget*>(f.w->Dolg()),
                        static_cast<QWidget*>(f.w->Grafic())}) {
-        QCOMPARE(WindowLook::color(w), 0x1E140A);
-        QCOMPARE(w->palette().color(QPalette::Window), QColor(10, 20, 30));
-        QCOMPARE(WindowLook::fontSize(w), 12);
-        QCOMPARE(WindowLook::fontColor(w), 0xFF);
-        QCOMPARE(WindowLook::fontStyle(w), FontStyle::Bold);
+        QCOMPARE(colorOf(w), QColor(10, 20, 30));
+        QCOMPARE(pointsOf(w), 12);
+        QCOMPARE(fontColorOf(w), QColor(255, 0, 0));
+        QCOMPARE(WindowLook::styleOf(w->font()), FontStyle::Bold);
         QCOMPARE(w->font(), f.control("ClientArea")->font());
     }
     // The confirmation window keeps its own look, as it always did.

@@ -246,7 +246,7 @@ void CommandsTest::everySourceRunsItsAction() {
     case Action::Colour:
         ColorDialog::setNextAnswer(QColor(1, 2, 3));
         run(source);
-        QCOMPARE(WindowLook::color(f.control("ClientArea")), 0x030201);
+        QCOMPARE(f.control("ClientArea")->palette().color(QPalette::Window), QColor(1, 2, 3));
         break;
     case Action::Font: {
         QFont font(QStringLiteral("DejaVu Sans"));
