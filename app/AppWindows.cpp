@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "Fonts.h"
 #include "FormShow.h"
+#include "KeyboardKeys.h"
 #include "Unit1.h"
 #include "UnitDolg.h"
 #include "UnitEdit.h"
@@ -44,6 +45,7 @@ void AppWindows::start() {
 
 void setUpApplication() {
     Accessibility::install();
+    KeyboardKeys::install(qApp);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("telstation"));

@@ -25,6 +25,8 @@
 #include "WindowLook.h"
 #include "ui_Unit1.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -218,6 +220,16 @@ void TForm1::connectCommands() {
     connect(ui_->ClientArea, &FreeArea::freeAreaMouseMoved, this,
             guard(this, &TForm1::FormMouseMove));
     connect(ui_->ClientArea, &FreeArea::panelDropped, this, guard(this, &TForm1::FormDragDrop));
+    // A larger window shows more rows: the grid grows down with it, keeping the designed margin
+    // below; every other control keeps its place.
+    connect(ui_->ClientArea, &FreeArea::resized, this, [this] {
+        constexpr int kDesignHeight = 530;
+        const QRect designed(0, 32, 401, 473);
+        const int below = kDesignHeight - designed.bottom() - 1;
+        ui_->StringGrid1->resize(
+            designed.width(),
+            std::max(designed.height(), ui_->ClientArea->height() - designed.top() - below));
+    });
 }
 
 void TForm1::Show() { showForm(this); }
@@ -436,7 +448,7 @@ void TForm1::N23Click() {
 }
 
 void TForm1::N12Click() { showModalForm(Dolg()); }
-void TForm1::N11Click() { ui_->Panel2->show(); }
+void TForm1::N11Click() { ui_->Panel2->showForTyping(); }
 void TForm1::ToolButton11Click() { showForm(Grafic()); }
 void TForm1::N3Click() { Sagruska(1); }
 void TForm1::N2Click() { SAve(1); }

@@ -40,6 +40,8 @@ void LookupPanel::attach(const SubscriberStore& store, std::function<QString()> 
     connect(Button5, &QPushButton::clicked, this, guard(this, &LookupPanel::Button5Click));
     connect(this, &Panel::freeAreaMouseMoved, this, guard(this, &LookupPanel::Panel2MouseMove));
     connect(Edit1, &CellDropEdit::clicked, this, guard(this, &LookupPanel::Edit1Click));
+    // Enter in the number box searches, as the button does.
+    connect(Edit1, &QLineEdit::returnPressed, this, guard(this, &LookupPanel::Image2Click));
     connect(Edit1, &CellDropEdit::cellDropped, this, guard(this, &LookupPanel::Edit1DragDrop));
 }
 
@@ -60,6 +62,14 @@ void LookupPanel::PoiskSApis2(const QString& phone) {
     MaskEdit3->setText(fromCp(r.SummaMtr.view()));
     Edit5->setText(fromCp(r.Aktivnost.view()));
     emit subscriberFound(found->position);
+}
+
+void LookupPanel::showForTyping() {
+    show();
+    raise();
+    // A number typed at once replaces the prompt.
+    Edit1->setFocus(Qt::ShortcutFocusReason);
+    Edit1->selectAll();
 }
 
 void LookupPanel::lookUp(const QString& phone) {

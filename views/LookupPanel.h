@@ -22,6 +22,8 @@ public:
     // selected last, which is what a drag out of the grid carries.
     void attach(const SubscriberStore& store, std::function<QString()> selectedCell);
 
+    // Shows the panel with the focus in its number box, its text selected.
+    void showForTyping();
     // Shows the panel with `phone` in its number box and looks it up.
     void lookUp(const QString& phone);
 

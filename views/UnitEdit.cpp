@@ -14,6 +14,7 @@
 #include "ui_UnitEdit.h"
 
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 const QString TEditi::kCaptionNew = QStringLiteral("Новый абонент");
@@ -121,6 +122,9 @@ SubscriberFields TEditi::fields() const {
 }
 
 void TEditi::Image1Click() {
+    // An OK that arrives after the dialog has closed (a second press, say) writes nothing.
+    if (!isVisible())
+        return;
     const SubscriberFields input = fields();
     Durability made{};
     try {
@@ -138,6 +142,16 @@ void TEditi::Image1Click() {
     host_.reloadAfterChange(mode_ == Mode::Add ? QStringLiteral("Абонент записан")
                                                : QStringLiteral("Изменения записаны"),
                             made);
+}
+
+void TEditi::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        guarded(this, [this] { Image1Click(); });
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TEditi::FormMouseMove() { ButtonPictures::restore(ui_->Image1, ButtonPictures::kOk); }

@@ -44,6 +44,8 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Enter is OK wherever the focus is; Escape cancels.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void PoiskSapis(const TAbonent& record);

@@ -7,12 +7,14 @@
 #include "WindowLook.h"
 #include "ui_UnitGrafic.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 TGrafic::TGrafic(const ChartHost& host, QWidget* parent)
     : QWidget(parent, Qt::Window), ui_(std::make_unique<Ui::TGrafic>()), host_(host) {
     ui_->setupUi(this);
     WindowLook::init(this, VclColor::clBtnFace);
+    setFocusPolicy(Qt::StrongFocus);
     // The chart fills the whole client area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -34,6 +36,15 @@ TGrafic::TGrafic(const ChartHost& host, QWidget* parent)
 }
 
 TGrafic::~TGrafic() = default;
+
+void TGrafic::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void TGrafic::FormShow() {
     Pie3D& chart = *ui_->Chart1;

@@ -19,6 +19,10 @@ public:
 
     void FormShow();
 
+protected:
+    // Escape closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::unique_ptr<Ui::TGrafic> ui_;
     const ChartHost& host_;

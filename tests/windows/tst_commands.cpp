@@ -103,6 +103,7 @@ private slots:
     void theMenuBarHasItsItemsInOrder();
     void everyMenuItemHasALetterOfItsOwn();
     void keysRunTheirCommands();
+    void theKeyboardReachesEveryWindow();
     void underTheCoverNothingTakesFocusOrKeys();
 };
 
@@ -318,6 +319,85 @@ void CommandsTest::keysRunTheirCommands() {
         QTest::keyClick(grid, Qt::Key_Delete);
     }
     QCOMPARE(readFile("abonent"), fileOf(numberedRecords(3))); // answered Отмена
+    QVERIFY(f.messages.isEmpty());
+}
+
+// Without a mouse: the lookup box takes a number at once after Ctrl+F and Enter searches; Enter
+// is OK in the subscriber dialog wherever its focus is; Escape closes the chart; Shift+F10 and
+// the Menu key open the focused control's context menu; the menus' letters and the Latin
+// shortcuts work in either keyboard layout; after the cover the grid has the focus.
+void CommandsTest::theKeyboardReachesEveryWindow() {
+    f.restart();
+    f.w->Form1->Show();
+    f.w->Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w->Form1.get()));
+    QTest::keyClick(f.control<PictureImage>("Image1"), Qt::Key_Space);
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+
+    // The lookup.
+    QTest::keyClick(grid, Qt::Key_F, Qt::ControlModifier);
+    auto* number = f.control<QLineEdit>("Edit1");
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(number));
+    QTest::keyClicks(number, QStringLiteral("80000000002"));
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(number->text(), QStringLiteral("80000000002"));
+    QCOMPARE(f.control<QLineEdit>("Edit5")->text(), QStringLiteral("Вкл"));
+
+    // Enter in any box of the subscriber dialog is OK.
+    for (const char* box : {"Edit1", "SpinEdit2", "ComboBox1"}) {
+        ModalAnswer answer(f.w->Editi(), [&] {
+            child<QLineEdit>(f.w->Editi(), "Edit1")->setText(QString::fromLatin1(box));
+            auto* target = child<QWidget>(f.w->Editi(), box);
+            target->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        f.trigger("N6");
+    }
+    QCOMPARE(readFile("abonent").size(), std::size_t(6 * 76));
+    {
+        ModalAnswer answer(f.w->Editi(),
+                           [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+        f.trigger("N6");
+    }
+    QCOMPARE(readFile("abonent").size(), std::size_t(6 * 76));
+
+    // Escape closes the chart.
+    f.trigger("ToolButton11");
+    QVERIFY(f.w->Grafic()->isVisible());
+    QTest::keyClick(f.w->Grafic(), Qt::Key_Escape);
+    QVERIFY(!f.w->Grafic()->isVisible());
+
+    // The context menus from the keyboard.
+    for (auto [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                             std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        grid->setFocus();
+        QTest::keyClick(grid, key, mods);
+        QVERIFY(f.w->Form1->PopupMenu2()->isVisible());
+        f.w->Form1->PopupMenu2()->close();
+        f.control("CheckBox1")->setFocus();
+        QTest::keyClick(f.control("CheckBox1"), key, mods);
+        QVERIFY(f.w->Form1->PopupMenu1()->isVisible());
+        f.w->Form1->PopupMenu1()->close();
+    }
+
+    // A menu's letter with Alt in the Latin layout: the key of «Ф» is A.
+    f.w->Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w->Form1.get()));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::AltModifier);
+    auto* file = f.w->Form1->findChild<QMenu*>(QStringLiteral("N1"));
+    QTRY_VERIFY(file->isVisible());
+    // Inside the open menu, the letter alone: «З» of «Загрузить» is on P.
+    FileDialogs::setNextAnswer(QString());
+    QTest::keyClick(file, Qt::Key_P);
+    QTRY_VERIFY(!file->isVisible());
+    // A Latin shortcut in the Russian layout: Ctrl with «Т», on the key of N, adds.
+    {
+        ModalAnswer answer(f.w->Editi(), [&] { f.w->Editi()->reject(); });
+        QTest::sendKeyEvent(QTest::Click, grid, Qt::Key(QChar(u'Т').unicode()), QStringLiteral("т"),
+                            Qt::ControlModifier);
+    }
     QVERIFY(f.messages.isEmpty());
 }
 
