@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless.
+# Installs what is missing, builds everything and runs every test headless. TELSTATION_JOBS is
+# the number of jobs: compiles (every core by default) and tests run at once (2 by default).
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ -n "${TELSTATION_JOBS:-}" ] && ! [[ "$TELSTATION_JOBS" =~ ^[1-9][0-9]*$ ]]; then
+    echo "TELSTATION_JOBS must be a number of jobs, 1 or more; it is \"$TELSTATION_JOBS\"." >&2
+    exit 2
+fi
 scripts/deps.sh
 # The sources keep the project's format (.clang-format); a file out of it fails the run.
 if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
@@ -17,8 +22,8 @@ fuzz_failed=0
 if command -v clang++ >/dev/null; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
         -DTELSTATION_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j"$(nproc)"
-    if ! (cd build-fuzz && ctest --output-on-failure -j2 --timeout 300); then
+    cmake --build build-fuzz -j"${TELSTATION_JOBS:-$(nproc)}"
+    if ! (cd build-fuzz && ctest --output-on-failure -j"${TELSTATION_JOBS:-2}" --timeout 300); then
         fuzz_failed=1
         echo "The fuzz targets FAILED (see above); the other tests run all the same."
     fi
@@ -27,5 +32,5 @@ else
 fi
 
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${TELSTATION_JOBS:-2}" --timeout 300
 exit "$fuzz_failed"

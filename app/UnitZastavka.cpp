@@ -11,6 +11,7 @@ TZastavka::TZastavka(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       ui_(std::make_unique<Ui::TZastavka>()) {
     ui_->setupUi(this);
+    ui_->Image1->installEventFilter(this);
     move(223, 135);
     setFixedSize(574, 437);
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TZastavka::Image1Click));
@@ -25,20 +26,27 @@ namespace {
 QString frameFile(int number) { return QStringLiteral("Image1/%1.bmp").arg(number); }
 } // namespace
 
-void TZastavka::FormShow() {
-    Kadr = 0;
-    // The first frame is in place before the window shows, not an empty window until the first
-    // tick; a frame that cannot be read is the first tick's to report.
-    try {
-        ui_->Image1->loadFromFile(frameFile(1));
-    } catch (const std::exception&) {
+void TZastavka::FormShow() { Kadr = 0; }
+
+bool TZastavka::eventFilter(QObject* watched, QEvent* event) {
+    // The first frame is decoded for the first paint, which then shows it, rather than before
+    // the window shows: a click before that decodes nothing. A frame that cannot be read is
+    // the first tick's to report, on the splash shown.
+    if (watched == ui_->Image1 && event->type() == QEvent::Paint && Kadr == 0 &&
+        !firstFrameTried_) {
+        firstFrameTried_ = true;
+        try {
+            ui_->Image1->loadFromFile(frameFile(1));
+        } catch (const std::exception&) {
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TZastavka::Timer1Timer() {
     ++Kadr;
     const QString frame = frameFile(Kadr);
-    // The first tick finds its frame showing since the window was shown.
+    // The first tick finds its frame showing since the first paint.
     if (ui_->Image1->pictureFile() != frame) {
         try {
             ui_->Image1->loadFromFile(frame);

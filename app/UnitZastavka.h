@@ -10,9 +10,9 @@ class TZastavka;
 }
 
 // The splash window: plays the title animation, frame by frame from the folder "Image1", then
-// shows the main window. The first frame is loaded as the window is shown; tick N of the timer
-// shows frame N, and the 156th tick the main window. It is the program's main form: the program
-// ends when it closes.
+// shows the main window. The first frame is loaded at the window's first paint; tick N of the
+// timer shows frame N, and the 156th tick the main window. It is the program's main form: the
+// program ends when it closes.
 class TZastavka : public QWidget {
     Q_OBJECT
 public:
@@ -37,10 +37,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void switchToMainWindow();
 
     std::unique_ptr<Ui::TZastavka> ui_;
+    bool firstFrameTried_ = false;
     bool frameErrorReported_ = false;
 };

@@ -37,10 +37,6 @@ void OutputFolder::savePng(const QImage& picture, const QString& relativePath) c
     saveBytes(encodeWithQt(picture.convertToFormat(QImage::Format_ARGB32), "png"), relativePath);
 }
 
-void OutputFolder::saveBmp(const QImage& picture, const QString& relativePath) const {
-    saveBytes(encodeWithQt(picture.convertToFormat(QImage::Format_RGB888), "bmp"), relativePath);
-}
-
 void OutputFolder::saveBytes(const QByteArray& bytes, const QString& relativePath) const {
     const QString path = root_.filePath(relativePath);
     if (!root_.mkpath(QFileInfo(relativePath).path()))

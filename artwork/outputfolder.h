@@ -16,8 +16,6 @@ public:
     // needed. Throws std::runtime_error when the file cannot be written.
     void saveJpeg(const QImage& picture, const QString& relativePath) const;
     void savePng(const QImage& picture, const QString& relativePath) const;
-    // 24-bit Windows bitmap.
-    void saveBmp(const QImage& picture, const QString& relativePath) const;
     void saveBytes(const QByteArray& bytes, const QString& relativePath) const;
 
 private:

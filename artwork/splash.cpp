@@ -1,7 +1,9 @@
 #include "splash.h"
 
+#include "Rle8Writer.h"
 #include "outputfolder.h"
 #include "paint.h"
+#include "palette.h"
 #include "telephone.h"
 
 #include <QFontMetricsF>
@@ -401,14 +403,32 @@ QImage SplashAnimation::frame(int number) const {
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
+QByteArray bitmapFile(const IndexedPicture& picture) {
+    const std::vector<std::uint8_t> bytes =
+        writeRle8Bitmap(picture.width, picture.height, picture.palette, picture.indices);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
 void writeSplash(const OutputFolder& out) {
     const SplashAnimation animation;
-    QImage still;
+    // The frames after the fade-in share one palette, so that a pixel that stays the same from
+    // one frame to the next keeps its colour exactly rather than flickering between two near
+    // ones; each darkened frame of the fade-in, all of whose pixels change, has its own.
+    ColourCounts counts;
+    for (int number = FadeInFrames + 1; number <= MovingFrames; ++number)
+        counts.add(animation.frame(number));
+    const std::vector<std::uint32_t> shared = counts.palette();
+
+    QByteArray still;
     for (int number = 1; number <= SplashFrames; ++number) {
-        if (number <= MovingFrames || still.isNull()) {
-            still = animation.frame(number);
+        if (number > MovingFrames && !still.isEmpty()) {
+            out.saveBytes(still, QLatin1String(PictureNames::kSplashFrames[number - 1]));
+            continue;
         }
-        out.saveBmp(still, QLatin1String(PictureNames::kSplashFrames[number - 1]));
+        const QImage frame = animation.frame(number);
+        still =
+            bitmapFile(number <= FadeInFrames ? reduceColours(frame) : withPalette(frame, shared));
+        out.saveBytes(still, QLatin1String(PictureNames::kSplashFrames[number - 1]));
     }
 }
 

@@ -58,7 +58,9 @@ private:
     QRectF titleBounds_;
 };
 
-// Every frame, under its name in the list (PictureNames.h).
+// Every frame, under its name in the list (PictureNames.h): bitmaps of 8 bits a pixel,
+// run-length coded (RLE8), in 256 colours; a seventh of the size of 24 bits a pixel, and
+// faster to read.
 void writeSplash(const OutputFolder& out);
 
 } // namespace artwork

@@ -1,5 +1,6 @@
 #include "PictureImage.h"
 
+#include "Bitmap.h"
 #include "Errors.h"
 #include "JpegImage.h"
 #include "RunFiles.h"
@@ -13,48 +14,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <cstring>
-
 namespace {
 
-quint32 le16(const uchar* p) { return p[0] | p[1] << 8; }
-quint32 le32(const uchar* p) { return p[0] | p[1] << 8 | p[2] << 16 | quint32(p[3]) << 24; }
-
-// An uncompressed 24-bit bitmap, as the splash frames are, decoded as Qt's reader decodes it
-// (RGB32) at a tenth of its cost; a null image for anything else, which Qt's readers then take.
-QImage decodePlainBitmap(const QByteArray& bytes) {
-    constexpr qsizetype kFileHeader = 14, kInfoHeader = 40;
-    if (bytes.size() < kFileHeader + kInfoHeader || !bytes.startsWith("BM"))
+// The splash frames' forms of bitmap, decoded by a reader of our own at a fraction of the cost
+// of Qt's; a null image for anything else, which Qt's readers then take.
+QImage decodeOwnBitmap(const QByteArray& bytes) {
+    std::optional<Bitmap> bitmap = decodeBitmap(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+    if (!bitmap)
         return {};
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const quint32 offset = le32(data + 10);
-    const quint32 infoSize = le32(data + 14);
-    const auto width = static_cast<qint32>(le32(data + 18));
-    const auto height = static_cast<qint32>(le32(data + 22));
-    if (infoSize < kInfoHeader || offset < kFileHeader + infoSize || le16(data + 26) != 1 ||
-        le16(data + 28) != 24 || le32(data + 30) != 0 || width <= 0 || width > 32768 ||
-        height == 0 || height < -32768 || height > 32768)
-        return {};
-    const qsizetype rows = height < 0 ? -qsizetype(height) : height;
-    const qsizetype stride = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
-    if (qsizetype(offset) + stride * rows > bytes.size())
-        return {};
-    QImage image(width, int(rows), QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
-    for (qsizetype y = 0; y < rows; ++y) {
-        // Rows are stored bottom-up unless the height is negative.
-        const uchar* in = data + offset + stride * (height < 0 ? y : rows - 1 - y);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        // Blue, green, red read little-endian are 0x??RRGGBB; the fourth byte, the next pixel's
-        // or the padding's, is masked off. The last pixel of a row may end the file: read alone.
-        for (qint32 x = 0; x < width - 1; ++x, in += 3) {
-            quint32 bgr;
-            std::memcpy(&bgr, in, sizeof bgr);
-            out[x] = 0xff000000u | (bgr & 0xffffffu);
-        }
-        out[width - 1] = qRgb(in[2], in[1], in[0]);
-    }
+    // The image keeps the decoded pixels rather than a copy of them.
+    QImage image(
+        reinterpret_cast<uchar*>(bitmap->pixels.get()), bitmap->width, bitmap->height,
+        qsizetype(bitmap->width) * 4, QImage::Format_RGB32,
+        [](void* pixels) { delete[] static_cast<std::uint32_t*>(pixels); }, bitmap->pixels.get());
+    if (!image.isNull())
+        bitmap->pixels.release();
     return image;
 }
 
@@ -67,7 +42,7 @@ QImage loadPictureFile(const QString& path) {
     if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            QImage image = decodePlainBitmap(file.readAll());
+            QImage image = decodeOwnBitmap(file.readAll());
             if (!image.isNull())
                 return image;
         }

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The program as installed: `cmake --install` into a fresh prefix, the tree it lays out, the
-desktop entry and the metainfo, and two starts of the installed program, one from the desktop
-entry and one from a terminal, each from an empty folder."""
+desktop entry and the metainfo, the package's documents (copyright, changelog, manual pages), and
+two starts of the installed program, one from the desktop entry and one from a terminal, each
+from an empty folder."""
 
 import argparse
 import filecmp
+import gzip
 import os
 import re
 import shlex
@@ -55,6 +57,52 @@ def button_pictures(build):
     return sorted(set(re.findall(r'"(image/[^"]+\.jpg)"', text)))
 
 
+def data_folder_files(source):
+    """The files the program keeps in its data folder, as base/DataFolderFiles.h names them."""
+    text = (source / "base" / "DataFolderFiles.h").read_text(encoding="utf-8")
+    return re.findall(r'inline constexpr char k\w+\[\] = "([^"]+)"', text)
+
+
+def check_documents(prefix, source):
+    """The copyright file, the Debian changelog and the manual pages a Debian package carries."""
+    doc = prefix / "share" / "doc" / "telstation"
+    copyright_file = doc / "copyright"
+    if check(copyright_file.is_file(), "share/doc/telstation/copyright is not installed"):
+        text = copyright_file.read_text(encoding="utf-8")
+        check(text.startswith("Format: https://www.debian.org/doc/packaging-manuals/"
+                              "copyright-format/1.0/\n"),
+              "the copyright file is not in the machine-readable format")
+        check(re.search(r"^Files: \*$", text, re.M) and re.search(r"^Copyright: ", text, re.M)
+              and re.search(r"^License: ", text, re.M),
+              "the copyright file has no paragraph for all files")
+    changelog = doc / "changelog.Debian.gz"
+    if check(changelog.is_file(), "share/doc/telstation/changelog.Debian.gz is not installed"):
+        text = gzip.decompress(changelog.read_bytes()).decode("utf-8")
+        check(re.match(r"telstation \([0-9.]+-[0-9]+\) \w+; urgency=\w+\n", text),
+              f"the changelog does not start with an entry of the package: {text[:60]!r}")
+
+    names = data_folder_files(source)
+    check(len(names) >= 7, f"too few data folder files found in DataFolderFiles.h: {names}")
+    for page in (prefix / "share/man/man1/telstation.1.gz",
+                 prefix / "share/man/ru/man1/telstation.1.gz"):
+        relative = page.relative_to(prefix).as_posix()
+        if not check(page.is_file(), f"{relative} is not installed"):
+            continue
+        text = gzip.decompress(page.read_bytes()).decode("utf-8")
+        check(text.startswith(".TH TELSTATION 1 "), f"{relative} is not a manual page")
+        # The page names every file of the data folder, and the option of the desktop entry.
+        for name in names + ["--data-home"]:
+            check(name.replace("-", "\\-") in text, f"{relative} does not mention {name}")
+        if shutil.which("man"):
+            result = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
+                                     str(page)], capture_output=True, text=True,
+                                    env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80"))
+            check(result.returncode == 0 and not result.stderr.strip(),
+                  f"man finds faults in {relative}: {result.stderr.strip()}")
+        else:
+            print("skipped: man is not installed")
+
+
 def check_tree(prefix, runfiles, build, app_id):
     share = prefix / "share"
     program = prefix / "bin" / "telstation"
@@ -84,7 +132,10 @@ def check_tree(prefix, runfiles, build, app_id):
 
     # Nothing else: no libraries, headers or test programs of the build.
     allowed = ("bin/telstation", "share/telstation/", "share/icons/hicolor/",
-               f"share/applications/{app_id}.desktop", f"share/metainfo/{app_id}.metainfo.xml")
+               f"share/applications/{app_id}.desktop", f"share/metainfo/{app_id}.metainfo.xml",
+               "share/doc/telstation/copyright", "share/doc/telstation/changelog.Debian.gz",
+               "share/man/man1/telstation.1.gz", "share/man/ru/man1/telstation.1.gz",
+               "share/lintian/overrides/telstation")
     for path in prefix.rglob("*"):
         if path.is_file():
             relative = path.relative_to(prefix).as_posix()
@@ -193,6 +244,7 @@ def main():
         if not check(result.returncode == 0, f"cmake --install failed:\n{result.stderr}"):
             return 1
         desktop, metainfo = check_tree(prefix, args.runfiles, args.build, args.app_id)
+        check_documents(prefix, args.source)
         exec_argv = check_entry_and_metainfo(prefix, desktop, metainfo, args.app_id)
         if exec_argv:
             check_starts(prefix, tmp, exec_argv)

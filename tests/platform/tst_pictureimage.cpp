@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "JpegImage.h"
 #include "PictureImage.h"
+#include "Rle8Writer.h"
 #include "RunFiles.h"
 #include "TempDir.h"
 #include "Text.h"
@@ -93,13 +94,36 @@ void PictureImageTest::aGoodJpegDecodesAsQtDecodesIt() {
     QCOMPARE(loadPictureFile(QStringLiteral("COPY.JPEG")), ours);
 }
 
-// The splash frames' kind of bitmap (24 bits, uncompressed) has a reader of its own; every
-// bitmap, of that kind or not, reads as Qt's reader reads it, or is refused as Qt refuses it.
+namespace {
+
+// A picture of at most 256 colours as an 8-bit run-length coded bitmap, as the splash frames
+// are stored; `first` goes into the stream before the writer's own.
+QByteArray runLengthCoded(const QImage& picture, const QByteArray& first = {}) {
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    const QList<QRgb> colours = indexed.colorTable();
+    const std::vector<std::uint32_t> palette(colours.begin(), colours.end());
+    std::vector<std::uint8_t> indices;
+    for (int y = 0; y < indexed.height(); ++y)
+        indices.insert(indices.end(), indexed.constScanLine(y),
+                       indexed.constScanLine(y) + indexed.width());
+    const std::vector<std::uint8_t> bytes =
+        writeRle8Bitmap(indexed.width(), indexed.height(), palette, indices);
+    QByteArray file(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    file.insert(54 + 4 * qsizetype(palette.size()), first);
+    return file;
+}
+
+} // namespace
+
+// The splash frames' kinds of bitmap (8 bits run-length coded, and 24 bits uncompressed as they
+// were stored before) have a reader of their own; every bitmap, of those kinds or not, reads as
+// Qt's reader reads it, or is refused as Qt refuses it.
 void PictureImageTest::bitmapsReadAsQtReadsThem_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QImage>("picture"); // what it shows, where the row knows it
     // The rows held whole, from the bottom (-1: all); Qt leaves the rest as it finds memory.
     QTest::addColumn<int>("wholeRows");
+    QTest::addColumn<bool>("ownReader"); // read by the program's reader rather than Qt's
 
     QImage odd(5, 3, QImage::Format_RGB32); // rows of 15 bytes, padded to 16
     for (int y = 0; y < odd.height(); ++y)
@@ -121,18 +145,32 @@ void PictureImageTest::bitmapsReadAsQtReadsThem_data() {
     QBuffer paletteBuffer(&palette);
     QVERIFY(paletteBuffer.open(QIODevice::WriteOnly) &&
             odd.convertToFormat(QImage::Format_Indexed8).save(&paletteBuffer, "BMP"));
+    QByteArray frame24;
+    QBuffer frameBuffer(&frame24);
+    QVERIFY(frameBuffer.open(QIODevice::WriteOnly) &&
+            QImage(kGoodBmp).convertToFormat(QImage::Format_RGB888).save(&frameBuffer, "BMP"));
+    QCOMPARE(quint8(frame24[28]), quint8(24));
+    const QByteArray frame = bytesOf(kGoodBmp);
+    QCOMPARE(quint8(frame[28]), quint8(8));
+    QCOMPARE(quint8(frame[30]), quint8(1)); // BI_RLE8
 
-    QTest::newRow("a splash frame") << bytesOf(kGoodBmp) << QImage() << -1;
-    QTest::newRow("odd width") << bottomUp << odd << -1;
-    QTest::newRow("top-down") << topDown << odd << -1;
-    QTest::newRow("a palette") << palette << QImage() << -1;
-    QTest::newRow("cut short in the pixels") << bottomUp.chopped(20) << odd << 1;
+    QTest::newRow("a splash frame") << frame << QImage() << -1 << true;
+    QTest::newRow("a splash frame in 24 bits") << frame24 << QImage() << -1 << true;
+    QTest::newRow("odd width") << bottomUp << odd << -1 << true;
+    QTest::newRow("top-down") << topDown << odd << -1 << true;
+    QTest::newRow("run-length coded, odd width") << runLengthCoded(odd) << odd << -1 << true;
+    // A position delta that moves nothing leaves no pixel unset, but only Qt reads deltas.
+    QTest::newRow("run-length coded, with a delta")
+        << runLengthCoded(odd, QByteArray("\0\2\0\0", 4)) << odd << -1 << false;
+    QTest::newRow("a palette") << palette << QImage() << -1 << false;
+    QTest::newRow("cut short in the pixels") << bottomUp.chopped(20) << odd << 1 << false;
 }
 
 void PictureImageTest::bitmapsReadAsQtReadsThem() {
     QFETCH(QByteArray, bytes);
     QFETCH(QImage, picture);
     QFETCH(int, wholeRows);
+    QFETCH(bool, ownReader);
     writeBytes(QStringLiteral("picture.bmp"), bytes);
     const QImage reference = QImageReader(QStringLiteral("picture.bmp")).read();
     if (reference.isNull()) {
@@ -140,13 +178,16 @@ void PictureImageTest::bitmapsReadAsQtReadsThem() {
         return;
     }
     const QImage ours = loadPictureFile(QStringLiteral("picture.bmp"));
-    QCOMPARE(ours.format(), reference.format());
+    // The program's reader gives what the splash paints fastest; Qt's gives a palette's own
+    // format.
+    QCOMPARE(ours.format(), ownReader ? QImage::Format_RGB32 : reference.format());
     QCOMPARE(ours.size(), reference.size());
     const int rows = wholeRows < 0 ? ours.height() : wholeRows;
     const QRect held(0, ours.height() - rows, ours.width(), rows);
-    QCOMPARE(ours.copy(held), reference.copy(held));
+    const QImage shown = ours.copy(held).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, reference.copy(held).convertToFormat(QImage::Format_RGB32));
     if (!picture.isNull())
-        QCOMPARE(ours.copy(held), picture.convertToFormat(ours.format()).copy(held));
+        QCOMPARE(shown, picture.convertToFormat(QImage::Format_RGB32).copy(held));
 }
 
 void PictureImageTest::badPictureFilesAreReportedByName_data() {

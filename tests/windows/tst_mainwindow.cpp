@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -26,6 +27,24 @@ void clickCell(StringGrid* grid, int col, int row, Qt::MouseButton button = Qt::
     const QRect r = grid->visualRect(grid->model()->index(row - 1, col));
     QTest::mouseClick(grid->viewport(), button, {}, r.center());
 }
+
+// Counts the events of one type that reach an object.
+class EventCount : public QObject {
+public:
+    EventCount(QObject* target, QEvent::Type type) : type_(type) {
+        target->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == type_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
 
 bool menusVisible(TForm1* f) {
     int shown = 0;
@@ -60,6 +79,7 @@ private slots:
     void rightClickMovesNothing();
     void anEmptyListHasNoSelectionAndTheCommandsSaySo();
     void splashClickBeforeFirstTickShowsMainWindow();
+    void theFirstFrameShowsFromTheFirstPaint();
     void the156thTickSwitches();
     void missingFramesAreReportedOnce();
     void closingEndsTheProgramWithChartOpen();
@@ -220,14 +240,43 @@ void MainWindowTest::splashClickBeforeFirstTickShowsMainWindow() {
     TZastavka* splash = f.w->Zastavka.get();
     QVERIFY(splash->isVisible());
     QVERIFY(splash->Timer1.isActive());
-    // The first frame shows from the start, before any tick.
-    QCOMPARE(splashImage()->pictureFile(), QStringLiteral("Image1/1.bmp"));
-    QVERIFY(!splashImage()->picture().isNull());
+    // Clicked before its first paint: no frame is decoded at all.
     QTest::mouseClick(splashImage(), Qt::LeftButton);
     QVERIFY(f.w->Form1->isVisible());
     QVERIFY(!splash->isVisible());
     QVERIFY(!splash->Timer1.isActive());
     QCOMPARE(splash->Kadr, 0);
+    QCoreApplication::processEvents();
+    QVERIFY(splashImage()->picture().isNull());
+    QCOMPARE(splashImage()->pictureFile(), QString());
+}
+
+void MainWindowTest::theFirstFrameShowsFromTheFirstPaint() {
+    writeFile("abonent", fileOf(numberedRecords(1)));
+    const EventCount paints(splashImage(), QEvent::Paint);
+    f.w->start();
+    TZastavka* splash = f.w->Zastavka.get();
+    QVERIFY(splashImage()->picture().isNull()); // nothing decoded before the window shows
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QTRY_VERIFY(paints.count > 0);
+    QCoreApplication::processEvents();
+    // The first paint showed the frame, and nothing asked for a second one.
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(splashImage()->pictureFile(), QStringLiteral("Image1/1.bmp"));
+    // What the window shows, inside the focus frame the control draws over its picture.
+    const QImage shown = splash->screen()->grabWindow(splash->winId()).toImage();
+    const QRect inside = QRect(QPoint(), shown.size()).adjusted(4, 4, -4, -4);
+    QCOMPARE(
+        shown.copy(inside).convertToFormat(QImage::Format_RGB32),
+        QImage(QStringLiteral("Image1/1.bmp")).copy(inside).convertToFormat(QImage::Format_RGB32));
+    // The first tick finds its frame showing.
+    const qint64 decoded = splashImage()->picture().cacheKey();
+    splash->Timer1Timer();
+    QCOMPARE(splash->Kadr, 1);
+    QCOMPARE(splashImage()->picture().cacheKey(), decoded);
+    splash->Timer1Timer();
+    QCOMPARE(splashImage()->pictureFile(), QStringLiteral("Image1/2.bmp"));
+    QVERIFY(f.messages.isEmpty());
 }
 
 void MainWindowTest::the156thTickSwitches() {
@@ -255,8 +304,11 @@ void MainWindowTest::missingFramesAreReportedOnce() {
     std::filesystem::remove_all("Image1");
     writeFile("abonent", "");
     f.w->start();
-    QVERIFY(f.messages.isEmpty()); // the first tick reports, on the splash shown
     TZastavka* splash = f.w->Zastavka.get();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QCoreApplication::processEvents();
+    QVERIFY(
+        f.messages.isEmpty()); // not the first paint: the first tick reports, on the splash shown
     for (int i = 0; i < 3; ++i)
         splash->Timer1Timer();
     QCOMPARE(f.messages.size(), 1);
