@@ -4,6 +4,7 @@
 #include "AutoSize.h"
 #include "ButtonPictures.h"
 #include "Cover.h"
+#include "DataFolderFiles.h"
 #include "DesignPictures.h"
 #include "FileDialogs.h"
 #include "Fonts.h"
@@ -29,6 +30,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -59,8 +61,8 @@ QString unreadMessage(int shown, const SubscriberStore::Unread& unread) {
 
 // What the load rolled back of a change the last run left half made.
 QString undoneText(const UndoneWrite& undone) {
-    const QString start = QStringLiteral("Изменение файла данных «abonent», начатое при прошлой "
-                                         "работе программы, не было закончено и отменено: ");
+    const QString start = QStringLiteral("Изменение файла данных «abonent», прерванное до конца "
+                                         "(сбоем диска или выключением), отменено: ");
     const long long position = undone.offset / static_cast<long long>(kAbonentSize);
     if (undone.restored.size() < kAbonentSize)
         return start + QStringLiteral("новый абонент не записан. Добавьте его ещё раз.");
@@ -183,7 +185,8 @@ void TForm1::connectCommands() {
                {{ui_->N27}, &TForm1::N27Click},
                {{ui_->N28}, &TForm1::N28Click},
                {{ui_->N10, ui_->ToolButton7}, &TForm1::N10Click},
-               {{m.N25}, &TForm1::N25Click}};
+               {{m.N25}, &TForm1::N25Click},
+               {{ui_->AboutAction}, &TForm1::AboutClick}};
     for (const auto& [sources, action] : map) {
         for (QAction* a : sources)
             connect(a, &QAction::triggered, this, guard(this, action));
@@ -270,8 +273,21 @@ void TForm1::StringGrid1SelectCell(int col, int row) {
 }
 
 void TForm1::FormClose() {
-    // Settings that cannot be written are reported, and the program ends all the same.
-    guarded(this, [this] { SaveNastroi(); });
+    // Settings that cannot be written: the operator may try again (after freeing the disk, say)
+    // or close without them.
+    for (;;) {
+        try {
+            SaveNastroi();
+            break;
+        } catch (const std::exception& e) {
+            if (!MessageBox::question(
+                    this,
+                    fromCp(e.what()) + QStringLiteral("\n\nПопробовать сохранить настройки ещё "
+                                                      "раз или закрыть программу без них?"),
+                    QStringLiteral("Повторить"), QStringLiteral("Закрыть без настроек")))
+                break;
+        }
+    }
     emit closed();
 }
 
@@ -474,3 +490,13 @@ void TForm1::N28Click() {
 }
 
 void TForm1::N10Click() { Guide::openGuide(this); }
+
+void TForm1::AboutClick() {
+    const QString folder = QDir::currentPath();
+    MessageBox::information(
+        this, QStringLiteral("Телефонная станция, версия %1\n\nПапка с данными: %2\nРезервные "
+                             "копии файла данных: %3")
+                  .arg(QStringLiteral(TELSTATION_VERSION), QDir::toNativeSeparators(folder),
+                       QDir::toNativeSeparators(
+                           QDir(folder).filePath(QString::fromLatin1(kBackupFolderName)))));
+}

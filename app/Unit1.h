@@ -103,6 +103,7 @@ private:
     void N27Click();          // window colour
     void N28Click();          // window font
     void N10Click();          // the user guide
+    void AboutClick();        // the version and the folders
 
     // Loads the data file (2), or shows the open dialog (1), which changes nothing.
     void Sagruska(int mode);

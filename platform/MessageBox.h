@@ -14,8 +14,14 @@ public:
     // The report of a failure: its text, an error icon and an OK button.
     static void error(QWidget* parent, const QString& text);
 
-    // While a sink is set, no box is shown and every text is appended to the sink.
+    // A question with two answers; true for the first. The second is the one Escape gives.
+    static bool question(QWidget* parent, const QString& text, const QString& first,
+                         const QString& second);
+
+    // While a sink is set, no box is shown and every text is appended to the sink; a question is
+    // answered as answerNextQuestion said, or with its second answer.
     static void setSink(QStringList* sink);
+    static void answerNextQuestion(bool first);
 
     static QString title();
 };

@@ -85,7 +85,8 @@ private slots:
     void onlyTheFirst52BytesCount();
     void aShortFileFailsAtStartAndIsRepairedAtClose();
     void zeroValuesAreAppliedAsStored();
-    void aFailedSaveIsReportedOnceAndTheProgramEnds();
+    void aFailedSaveOffersToTryAgainOrToCloseWithoutIt();
+    void aSaveTriedAgainOnceTheDiskTakesItIsWritten();
     void colourCommand();
     void fontCommand();
     void theFontFaceIsNotKept();
@@ -203,7 +204,7 @@ void AppearanceTest::zeroValuesAreAppliedAsStored() {
     QCOMPARE(readFile("NAstroiki"), std::string("\x04\xC2\xEA\xEB\x2E", 5) + std::string(47, '\0'));
 }
 
-void AppearanceTest::aFailedSaveIsReportedOnceAndTheProgramEnds() {
+void AppearanceTest::aFailedSaveOffersToTryAgainOrToCloseWithoutIt() {
     const std::string before = std::string("\x05\xC2\xFB\xEA\xEB\x2E", 6) + std::string(46, '\x11');
     writeFile("NAstroiki", before);
     f.showMain();
@@ -211,13 +212,35 @@ void AppearanceTest::aFailedSaveIsReportedOnceAndTheProgramEnds() {
     FaultyFileSystem fs;
     ScopedFileSystem use(fs);
     fs.failAt(FaultyFileSystem::Write, 1, ENOSPC);
+    fs.failFromThenOn();
+    // Tried again, then left.
+    MessageBox::answerNextQuestion(true);
     closeMain();
-    QCOMPARE(f.messages.size(), 1);
-    QVERIFY2(f.messages[0].endsWith(QStringLiteral("\nDisk full")), qPrintable(f.messages[0]));
+    QCOMPARE(f.messages.size(), 2);
+    for (const QString& asked : f.messages) {
+        QVERIFY2(asked.startsWith(QStringLiteral("Не удалось сохранить файл настроек «NAstroiki»."
+                                                 "\nDisk full\n\n")),
+                 qPrintable(asked));
+        QVERIFY(asked.endsWith(QStringLiteral("закрыть программу без них?")));
+    }
     QCOMPARE(ended.count(), 1);
     // The old settings are still there, whole.
     QCOMPARE(readFile("NAstroiki"), before);
     QVERIFY(!QFile::exists(QStringLiteral("NAstroiki.new")));
+}
+
+void AppearanceTest::aSaveTriedAgainOnceTheDiskTakesItIsWritten() {
+    f.showMain();
+    keepBox()->setChecked(true);
+    QSignalSpy ended(f.w->Zastavka.get(), &TZastavka::programEnded);
+    FaultyFileSystem fs;
+    ScopedFileSystem use(fs);
+    fs.failAt(FaultyFileSystem::Write, 1, ENOSPC); // once
+    MessageBox::answerNextQuestion(true);
+    closeMain();
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(readFile("NAstroiki").substr(0, 5), std::string("\x04\xC2\xEA\xEB\x2E", 5));
 }
 
 void AppearanceTest::colourCommand() {

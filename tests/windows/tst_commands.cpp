@@ -13,6 +13,7 @@
 #include "WindowLook.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -104,6 +105,7 @@ private slots:
     void everyMenuItemHasALetterOfItsOwn();
     void keysRunTheirCommands();
     void theKeyboardReachesEveryWindow();
+    void aboutSaysTheVersionAndTheFolders();
     void underTheCoverNothingTakesFocusOrKeys();
 };
 
@@ -399,6 +401,15 @@ void CommandsTest::theKeyboardReachesEveryWindow() {
                             Qt::ControlModifier);
     }
     QVERIFY(f.messages.isEmpty());
+}
+
+void CommandsTest::aboutSaysTheVersionAndTheFolders() {
+    f.trigger("AboutAction");
+    const QString folder = QDir::currentPath();
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Телефонная станция, версия 1.0\n\nПапка с "
+                                                    "данными: %1\nРезервные копии файла "
+                                                    "данных: %1/abonent-backups")
+                                         .arg(folder)});
 }
 
 // Each item of the menu bar and of every menu, the shortcut menus too, has one underlined letter,

@@ -96,6 +96,7 @@ private slots:
     void anEmptyAmountIsShownAndKeptEmpty();
     void aBadRecordOpensWithItsTextsAndIsSavedOnceFixed();
     void aFailedEditIsWrittenByTheNextOk();
+    void anEditCutShortIsUndoneAtTheNextStartAndSaidSo();
     void editWithoutDataFileWritesNothing();
     void aPhoneTheBoxCannotShowIsKept();
     void untouchedAmountsThatDoNotFitTheirBoxAreKept();
@@ -405,6 +406,59 @@ void SubscriberTest::aFailedEditIsWrittenByTheNextOk() {
     QCOMPARE(readFile("abonent").size(), std::size_t(3 * 76));
     QVERIFY(sameRecord(*reinterpret_cast<const TAbonent*>(readFile("abonent").data() + 76),
                        expected[1]));
+}
+
+// An edit cut short where neither it nor its undoing could be finished (the disk failed for good
+// just after the record was written) leaves its journal; the next start puts the record back and
+// says what it undid, once.
+void SubscriberTest::anEditCutShortIsUndoneAtTheNextStartAndSaidSo() {
+    struct FailingAfterTheRecord : FaultyFileSystem {
+        bool dead = false;
+        int unlink(const std::string& path) override {
+            if (path == "abonent-journal")
+                dead = true;
+            if (dead)
+                return errno = EIO, -1;
+            return FaultyFileSystem::unlink(path);
+        }
+        ssize_t pwrite(int fd, const void* b, std::size_t n, off_t o) override {
+            if (dead)
+                return errno = EIO, -1;
+            return FaultyFileSystem::pwrite(fd, b, n, o);
+        }
+        int truncate(int fd, off_t size) override {
+            return dead ? (errno = EIO, -1) : FaultyFileSystem::truncate(fd, size);
+        }
+    };
+    const auto records = numberedRecords(3);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    selectRow(2);
+    {
+        FailingAfterTheRecord fs;
+        ScopedFileSystem use(fs);
+        ModalAnswer answer(dialog(), [&] {
+            nameBox()->setText(QStringLiteral("Недописанный"));
+            QTest::mouseClick(okButton(), Qt::LeftButton);
+            dialog()->reject();
+        });
+        f.trigger("N7");
+    }
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(std::filesystem::exists("abonent-journal"));
+    f.messages.clear();
+    f.restart();
+    f.showMain();
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Изменение файла данных «abonent», прерванное до конца "
+                                        "(сбоем диска или выключением), отменено: запись 2 "
+                                        "(«Абонент») осталась прежней. Проверьте её.")});
+    QCOMPARE(readFile("abonent"), fileOf(records));
+    QVERIFY(!std::filesystem::exists("abonent-journal"));
+    f.messages.clear();
+    f.restart();
+    f.showMain();
+    QVERIFY(f.messages.isEmpty()); // said once
 }
 
 void SubscriberTest::editWithoutDataFileWritesNothing() {
