@@ -17,6 +17,10 @@ inline constexpr int kBackupsKept = 20;
 inline constexpr char kSettingsFileName[] = "NAstroiki";
 inline constexpr char kSettingsTempName[] = "NAstroiki.new";
 
-inline constexpr const char* kDataFolderFiles[] = {kDataFileName,     kCopyFileName,
-                                                   kJournalFileName,  kLockFileName,
-                                                   kSettingsFileName, kSettingsTempName};
+// The payments taken, one line each (UTF-8 CSV), and the new ledger before it takes its name.
+inline constexpr char kLedgerFileName[] = "abonent-payments.csv";
+inline constexpr char kLedgerTempName[] = "abonent-payments.csv.new";
+
+inline constexpr const char* kDataFolderFiles[] = {
+    kDataFileName,     kCopyFileName,     kJournalFileName, kLockFileName,
+    kSettingsFileName, kSettingsTempName, kLedgerFileName,  kLedgerTempName};

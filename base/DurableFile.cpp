@@ -11,16 +11,22 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// Journal layout, little-endian: magic, old file length, offset of the change, number of saved
-// bytes, checksum of the three numbers and the saved bytes; then the saved bytes. A journal is
-// made whole and durable before the file changes, and the change is made by removing it. A
-// journal whose magic has zeros in it was marked as done after its removal could not be
-// confirmed (see writeInPlace); the magic is never written otherwise.
-constexpr std::array<char, 8> kMagic = {'T', 'S', 'J', 'R', 'N', 'L', '0', '1'};
-constexpr std::size_t kHeaderSize = 8 + 4 * 8;
+// Journal layout, little-endian: the magic "TSJRNL02", the number of files, and for each the
+// length of its name, the name, its old length, the offset of its change, the number of saved
+// bytes and the saved bytes; then a checksum of everything after the magic. A journal is made
+// whole and durable before any file changes, and the change is made by removing it. A journal
+// whose magic has zeros in it was marked as done after its removal could not be confirmed (see
+// writeInPlace); the magic is never written otherwise. Journals of one file written before,
+// "TSJRNL01": the magic, the old length, the offset, the number of saved bytes, a checksum of
+// those three and the saved bytes, then the saved bytes.
+constexpr std::array<char, 8> kMagic = {'T', 'S', 'J', 'R', 'N', 'L', '0', '2'};
+constexpr std::array<char, 8> kOneFileMagic = {'T', 'S', 'J', 'R', 'N', 'L', '0', '1'};
+constexpr std::size_t kOneFileHeader = 8 + 4 * 8;
 constexpr char kDoneMark[8] = {};
 
 // A copy reads and writes this much at a time.
@@ -46,40 +52,91 @@ std::uint64_t getU64(const char* p) {
     return v;
 }
 
-std::string journalImage(std::uint64_t oldSize, std::uint64_t offset, std::string_view saved) {
-    std::string out(kMagic.begin(), kMagic.end());
-    putU64(out, oldSize);
-    putU64(out, offset);
-    putU64(out, saved.size());
-    std::uint64_t sum = checksum(out.data() + 8, 24);
-    sum = checksum(saved.data(), saved.size(), sum);
-    putU64(out, sum);
-    out.append(saved);
-    return out;
-}
-
+// What a change in place saves of one file to undo it.
 struct JournalEntry {
+    std::string path;
     std::uint64_t oldSize = 0;
     std::uint64_t offset = 0;
     std::string saved;
 };
 
-// A journal is played back only when its magic is whole and every other byte of it is as it
-// was written. Anything else was cut short before the file changed, or marked as done after.
-bool parseJournal(const std::string& image, JournalEntry& entry) {
-    if (image.size() < kHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), image.begin()))
+std::string journalImage(const std::vector<JournalEntry>& entries) {
+    std::string out(kMagic.begin(), kMagic.end());
+    putU64(out, entries.size());
+    for (const JournalEntry& e : entries) {
+        putU64(out, e.path.size());
+        out.append(e.path);
+        putU64(out, e.oldSize);
+        putU64(out, e.offset);
+        putU64(out, e.saved.size());
+        out.append(e.saved);
+    }
+    putU64(out, checksum(out.data() + 8, out.size() - 8));
+    return out;
+}
+
+// Reads a number or a text of the journal at `at`, moving on; false past the end.
+bool take(const std::string& image, std::size_t end, std::size_t& at, std::uint64_t& value) {
+    if (end - at < 8)
+        return false;
+    value = getU64(image.data() + at);
+    at += 8;
+    return true;
+}
+bool take(const std::string& image, std::size_t end, std::size_t& at, std::uint64_t length,
+          std::string& text) {
+    if (end - at < length)
+        return false;
+    text = image.substr(at, static_cast<std::size_t>(length));
+    at += static_cast<std::size_t>(length);
+    return true;
+}
+
+// A journal of one file, as written before journals could hold several; its file is `path`.
+bool parseOneFileJournal(const std::string& image, const std::string& path,
+                         std::vector<JournalEntry>& entries) {
+    if (image.size() < kOneFileHeader ||
+        !std::equal(kOneFileMagic.begin(), kOneFileMagic.end(), image.begin()))
         return false;
     const std::uint64_t savedLen = getU64(image.data() + 24);
-    if (savedLen != image.size() - kHeaderSize)
+    if (savedLen != image.size() - kOneFileHeader)
         return false;
     std::uint64_t sum = checksum(image.data() + 8, 24);
-    sum = checksum(image.data() + kHeaderSize, savedLen, sum);
+    sum = checksum(image.data() + kOneFileHeader, savedLen, sum);
     if (sum != getU64(image.data() + 32))
         return false;
-    entry.oldSize = getU64(image.data() + 8);
-    entry.offset = getU64(image.data() + 16);
-    entry.saved = image.substr(kHeaderSize);
+    entries = {
+        {path, getU64(image.data() + 8), getU64(image.data() + 16), image.substr(kOneFileHeader)}};
     return true;
+}
+
+// A journal is played back only when its magic is whole and every other byte of it is as it
+// was written. Anything else was cut short before the files changed, or marked as done after.
+bool parseJournal(const std::string& image, const std::string& path,
+                  std::vector<JournalEntry>& entries) {
+    if (parseOneFileJournal(image, path, entries))
+        return true;
+    if (image.size() < 8 + 8 + 8 || !std::equal(kMagic.begin(), kMagic.end(), image.begin()))
+        return false;
+    const std::size_t end = image.size() - 8;
+    if (checksum(image.data() + 8, end - 8) != getU64(image.data() + end))
+        return false;
+    std::size_t at = 8;
+    std::uint64_t count = 0;
+    if (!take(image, end, at, count))
+        return false;
+    entries.clear();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        JournalEntry e;
+        std::uint64_t nameLen = 0;
+        std::uint64_t savedLen = 0;
+        if (!take(image, end, at, nameLen) || !take(image, end, at, nameLen, e.path) ||
+            !take(image, end, at, e.oldSize) || !take(image, end, at, e.offset) ||
+            !take(image, end, at, savedLen) || !take(image, end, at, savedLen, e.saved))
+            return false;
+        entries.push_back(std::move(e));
+    }
+    return at == end;
 }
 
 [[noreturn]] void fail(int err) { throw InOutError(ioCodeFromErrno(err)); }
@@ -92,6 +149,7 @@ public:
     ~Fd() { closeQuietly(); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     int get() const { return fd_; }
     bool ok() const { return fd_ >= 0; }
     void closeQuietly() {
@@ -160,16 +218,19 @@ void removeQuietly(const std::string& path) {
     }
 }
 
-// Puts the old bytes and length back in place from memory, after the change itself or its
-// commit failed. When that fails too, the journal, untouched and on the disk, rolls the file
-// back at the next recovery; once it is done, a journal that stays or comes back rolls the file
-// back to the same bytes, so its removal needs no check.
-void undo(int fd, const JournalEntry& entry, const std::string& journal) {
+// Puts the old bytes and lengths back in place from memory, after a change itself or its commit
+// failed. When that fails too, the journal, untouched and on the disk, rolls the files back at
+// the next recovery; once it is done, a journal that stays or comes back rolls them back to the
+// same bytes, so its removal needs no check.
+void undo(const std::vector<int>& fds, const std::vector<JournalEntry>& entries,
+          const std::string& journal) {
     try {
-        writeAll(fd, entry.saved, static_cast<long long>(entry.offset));
-        if (fileSystem().truncate(fd, static_cast<off_t>(entry.oldSize)) != 0)
-            fail(errno);
-        forceToDisk(fd);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            writeAll(fds[i], entries[i].saved, static_cast<long long>(entries[i].offset));
+            if (fileSystem().truncate(fds[i], static_cast<off_t>(entries[i].oldSize)) != 0)
+                fail(errno);
+            forceToDisk(fds[i]);
+        }
     } catch (const InOutError&) {
         return;
     }
@@ -290,52 +351,69 @@ std::optional<UndoneWrite> recoverInterruptedWrite(const std::string& path) {
             fail(errno);
         image = readAll(j.get(), 0, static_cast<std::size_t>(sizeOf(j.get())));
     }
-    JournalEntry entry;
-    if (!parseJournal(image, entry)) {
+    std::vector<JournalEntry> entries;
+    if (!parseJournal(image, path, entries)) {
         // Cut short before the change began, or marked as done after it was made: it means
         // nothing, and one that cannot be removed now is rewritten by the next change.
         removeQuietly(journal);
         return std::nullopt;
     }
-    Fd data(fileSystem().open(path, O_RDWR, 0));
-    if (!data.ok()) {
-        if (errno != ENOENT)
+    std::optional<UndoneWrite> undone;
+    for (JournalEntry& entry : entries) {
+        Fd file(fileSystem().open(entry.path, O_RDWR, 0));
+        if (!file.ok()) {
+            // A file gone since holds nothing to put back.
+            if (errno != ENOENT)
+                fail(errno);
+            continue;
+        }
+        writeAll(file.get(), entry.saved, static_cast<long long>(entry.offset));
+        if (fileSystem().truncate(file.get(), static_cast<off_t>(entry.oldSize)) != 0)
             fail(errno);
-        removeFile(journal);
-        return std::nullopt;
+        forceToDisk(file.get());
+        file.closeChecked();
+        if (entry.path == path)
+            undone = UndoneWrite{static_cast<long long>(entry.offset),
+                                 static_cast<long long>(entry.oldSize), std::move(entry.saved)};
     }
-    writeAll(data.get(), entry.saved, static_cast<long long>(entry.offset));
-    if (fileSystem().truncate(data.get(), static_cast<off_t>(entry.oldSize)) != 0)
-        fail(errno);
-    forceToDisk(data.get());
-    data.closeChecked();
-    // Once the file is back, the journal would only put back the same bytes again.
+    // Once the files are back, the journal would only put back the same bytes again.
     removeQuietly(journal);
-    return UndoneWrite{static_cast<long long>(entry.offset), static_cast<long long>(entry.oldSize),
-                       std::move(entry.saved)};
+    return undone;
 }
 
 Durability writeInPlace(const std::string& path, long long offset, std::string_view bytes) {
-    recoverInterruptedWrite(path);
-    Fd data(fileSystem().open(path, O_RDWR, 0));
-    if (!data.ok())
-        throw openFailure(path, errno);
+    return writeInPlace({{path, offset, std::string(bytes)}});
+}
 
-    JournalEntry entry;
-    entry.oldSize = static_cast<std::uint64_t>(sizeOf(data.get()));
-    entry.offset = static_cast<std::uint64_t>(offset);
-    if (entry.offset < entry.oldSize) {
-        const auto n = std::min<std::uint64_t>(bytes.size(), entry.oldSize - entry.offset);
-        entry.saved = readAll(data.get(), offset, static_cast<std::size_t>(n));
+Durability writeInPlace(const std::vector<InPlaceWrite>& writes) {
+    const std::string journal = journalPathOf(writes.front().path);
+    recoverInterruptedWrite(writes.front().path);
+    std::vector<Fd> files;
+    std::vector<int> fds;
+    std::vector<JournalEntry> entries;
+    files.reserve(writes.size());
+    for (const InPlaceWrite& w : writes) {
+        files.emplace_back(fileSystem().open(w.path, O_RDWR, 0));
+        if (!files.back().ok())
+            throw openFailure(w.path, errno);
+        fds.push_back(files.back().get());
+        JournalEntry entry;
+        entry.path = w.path;
+        entry.oldSize = static_cast<std::uint64_t>(sizeOf(fds.back()));
+        entry.offset = static_cast<std::uint64_t>(w.offset);
+        if (entry.offset < entry.oldSize) {
+            const auto n = std::min<std::uint64_t>(w.bytes.size(), entry.oldSize - entry.offset);
+            entry.saved = readAll(fds.back(), w.offset, static_cast<std::size_t>(n));
+        }
+        entries.push_back(std::move(entry));
     }
 
-    // 1. The journal, whole and durable, before the first byte of the file changes.
-    const std::string journal = journalPathOf(path);
+    // 1. The journal, whole and durable, before the first byte of a file changes.
     Fd j(fileSystem().open(journal, O_RDWR | O_CREAT | O_TRUNC, 0666));
     if (!j.ok())
         fail(errno);
     try {
-        writeAll(j.get(), journalImage(entry.oldSize, entry.offset, entry.saved), 0);
+        writeAll(j.get(), journalImage(entries), 0);
         forceToDisk(j.get());
         syncFolder(journal);
     } catch (const InOutError&) {
@@ -344,20 +422,23 @@ Durability writeInPlace(const std::string& path, long long offset, std::string_v
         throw;
     }
 
-    // 2. The change itself, on the disk.
+    // 2. The changes themselves, on the disk.
     try {
-        writeAll(data.get(), bytes, offset);
-        forceToDisk(data.get());
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            writeAll(fds[i], writes[i].bytes, writes[i].offset);
+            forceToDisk(fds[i]);
+        }
     } catch (const InOutError&) {
-        undo(data.get(), entry, journal);
+        undo(fds, entries, journal);
         throw;
     }
 
-    // 3. The journal's removal makes the change. One that fails leaves the journal as it was,
-    // so the change is undone; a removal that happened is the change made, whatever follows.
+    // 3. The journal's removal makes the change, of every file at once. One that fails leaves
+    // the journal as it was, so the change is undone; a removal that happened is the change
+    // made, whatever follows.
     if (fileSystem().unlink(journal) != 0) {
         const int err = errno;
-        undo(data.get(), entry, journal);
+        undo(fds, entries, journal);
         fail(err);
     }
     try {

@@ -53,6 +53,15 @@ std::string journalPathOf(const std::string& path);
 [[nodiscard]] Durability writeInPlace(const std::string& path, long long offset,
                                       std::string_view bytes);
 
+// Several such writes, made together or not at all: one journal, beside the first file, holds
+// what each is about to overwrite, and its removal makes them all.
+struct InPlaceWrite {
+    std::string path;
+    long long offset = 0;
+    std::string bytes;
+};
+[[nodiscard]] Durability writeInPlace(const std::vector<InPlaceWrite>& writes);
+
 // What a rollback put back: the bytes at `offset` and the file's length before the write.
 struct UndoneWrite {
     long long offset = 0;
@@ -60,7 +69,8 @@ struct UndoneWrite {
     std::string restored;
 };
 
-// Rolls back a writeInPlace on `path` that never finished, and removes its journal; a journal
-// that was never completely written, or that is marked as done, is just removed. Every reader
-// and writer of `path` calls this first. Tells what was rolled back, if anything.
+// Rolls back a writeInPlace on `path` (and the files changed with it) that never finished, and
+// removes its journal; a journal that was never completely written, or that is marked as done,
+// is just removed. Every reader and writer of `path` calls this first. Tells what was rolled
+// back of `path`, if anything.
 std::optional<UndoneWrite> recoverInterruptedWrite(const std::string& path);

@@ -62,3 +62,8 @@ void checkFields(const SubscriberFields& fields) {
             throw InputError(kBalanceOutOfRange.c_str(), InputError::SummaVnes);
     }
 }
+
+SubscriberFields fieldsOf(const TAbonent& rec) {
+    return {rec.Fio.str(), rec.Telefon.str(), rec.SummaVnes.str(), rec.SummaMtr.str(),
+            rec.Aktivnost.str()};
+}

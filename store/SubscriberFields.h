@@ -19,6 +19,9 @@ struct SubscriberFields {
 // the field at offset 54 and the long-distance amount the one at offset 43.
 TAbonent recordOf(const SubscriberFields& fields);
 
+// The five texts of a record, as the subscriber dialog shows them.
+SubscriberFields fieldsOf(const TAbonent& rec);
+
 // Input refused before anything is written; `box` is the field to put right.
 class InputError : public AppError {
 public:

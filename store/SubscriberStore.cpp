@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "CpLiteral.h"
+#include "Csv.h"
 #include "DataFolderFiles.h"
 #include "Errors.h"
 #include "ExportTarget.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -29,6 +31,28 @@ constexpr auto kSwitchingOff =
     cpLiteral(u8"Обслуживание абонента не отключено: не удалось записать файл данных «abonent».");
 constexpr auto kDeleting = cpLiteral(
     u8"Абонент не удалён: не удалось переписать файл данных «abonent» через файл «copf».");
+constexpr auto kSwitchingOn =
+    cpLiteral(u8"Обслуживание абонента не включено: не удалось записать файл данных «abonent».");
+constexpr auto kPaying = cpLiteral(u8"Оплата не принята: не удалось записать файл данных "
+                                   u8"«abonent» и журнал оплат «abonent-payments.csv».");
+constexpr auto kImporting =
+    cpLiteral(u8"Абоненты из таблицы не добавлены: не удалось записать файл данных «abonent».");
+constexpr auto kRestoring =
+    cpLiteral(u8"Резервная копия не восстановлена: не удалось заменить ею файл данных «abonent».");
+constexpr auto kReadingBackups =
+    cpLiteral(u8"Не удалось прочитать папку резервных копий «abonent-backups».");
+constexpr auto kNotABackup = cpLiteral(
+    u8"Этого файла нет среди резервных копий в папке «abonent-backups»: ничего не изменено.");
+constexpr auto kPaymentNotAnInteger =
+    cpLiteral(u8"Сумма оплаты должна быть целым числом от -999999999 до 2147483647, не нулём, а "
+              u8"введено «");
+constexpr auto kPaymentEnd = cpLiteral(u8"». Ничего не записано.");
+constexpr auto kPaidNotAnInteger = cpLiteral(
+    u8"Сумма, внесенная абонентом, записана не целым числом: сначала исправьте её в карточке "
+    u8"абонента. Ничего не записано.");
+constexpr auto kPaidTooLarge =
+    cpLiteral(u8"Сумма, внесенная абонентом, с этой оплатой выходит за пределы от -999999999 до "
+              u8"2147483647. Ничего не записано.");
 constexpr auto kLookingUp =
     cpLiteral(u8"Не удалось прочитать файл данных «abonent» для поиска по номеру.");
 constexpr auto kExportingStart = cpLiteral(u8"Список не выгружен в файл «");
@@ -131,12 +155,13 @@ public:
     ReadFd(const ReadFd&) = delete;
     ReadFd& operator=(const ReadFd&) = delete;
 
-    long long records() const {
-        const off_t bytes = fileSystem().size(fd_);
-        if (bytes < 0)
+    long long bytes() const {
+        const off_t n = fileSystem().size(fd_);
+        if (n < 0)
             throw InOutError(ioCodeFromErrno(errno));
-        return static_cast<long long>(bytes) / static_cast<long long>(kAbonentSize);
+        return static_cast<long long>(n);
     }
+    long long records() const { return bytes() / static_cast<long long>(kAbonentSize); }
     // Reads whole records from `first` on into `into` until `count` are read; returns how many
     // were, fewer only when the file ends first. A failing read throws after the records before
     // it are in place; `got` tells how many.
@@ -163,6 +188,26 @@ public:
 private:
     int fd_;
 };
+
+// When a copy was made, from its name ("abonent-2026-12-16-084512", perhaps "-2" after it).
+std::tm backupTime(const std::string& path) {
+    std::tm t{};
+    const std::string prefix = std::string(kDataFileName) + "-";
+    const auto at = path.rfind(prefix);
+    if (at == std::string::npos)
+        return t;
+    const std::string stamp = path.substr(at + prefix.size(), 17);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    if (std::sscanf(stamp.c_str(), "%4d-%2d-%2d-%2d%2d%2d", &y, &mo, &d, &h, &mi, &sec) == 6) {
+        t.tm_year = y - 1900;
+        t.tm_mon = mo - 1;
+        t.tm_mday = d;
+        t.tm_hour = h;
+        t.tm_min = mi;
+        t.tm_sec = sec;
+    }
+    return t;
+}
 
 } // namespace
 
@@ -272,25 +317,31 @@ Durability SubscriberStore::add(const SubscriberFields& fields) {
     requireWritable();
     return during(kAdding, [&] {
         recoverInterruptedWrite(kDataFileName);
-        if (dataFileKind() == PathKind::Missing)
-            return createDataFile(rec);
-        const long long count = recordsInFile();
-        if (count >= kMaxRecords)
-            throw AppError(kListFull.c_str());
-        backUpBeforeFirstChange();
-        // Over an incomplete last record, if there is one.
-        const Durability made = writeInPlace(kDataFileName, offsetOf(count), bytesOf(rec));
-        current_ = false;
-        return made;
+        if (dataFileKind() != PathKind::Missing)
+            backUpBeforeFirstChange();
+        return appendBytes(std::string(bytesOf(rec)));
     });
 }
 
-Durability SubscriberStore::createDataFile(const TAbonent& rec) {
+// Appends whole records to the data file, or makes it when there is none.
+Durability SubscriberStore::appendBytes(const std::string& bytes) {
+    if (dataFileKind() == PathKind::Missing)
+        return createDataFile(bytes);
+    const long long count = recordsInFile();
+    if (count + static_cast<long long>(bytes.size() / kAbonentSize) > kMaxRecords)
+        throw AppError(kListFull.c_str());
+    // Over an incomplete last record, if there is one.
+    const Durability made = writeInPlace(kDataFileName, offsetOf(count), bytes);
+    current_ = false;
+    return made;
+}
+
+Durability SubscriberStore::createDataFile(const std::string& added) {
     std::string bytes;
-    bytes.reserve((records_.size() + 1) * kAbonentSize);
+    bytes.reserve(records_.size() * kAbonentSize + added.size());
     for (const TAbonent& r : records_)
         bytes.append(bytesOf(r));
-    bytes.append(bytesOf(rec));
+    bytes.append(added);
     const Durability made = replaceFile(kDataFileName, kCopyFileName, bytes);
     // There was nothing to keep before the first data file.
     backedUp_ = true;
@@ -316,6 +367,104 @@ Durability SubscriberStore::switchOff(int position, const TAbonent& shown) {
         TAbonent rec = recordOnDisk(position, shown);
         rec.Aktivnost.assign(kAktivVykl);
         return overwriteWith(position, rec);
+    });
+}
+
+Durability SubscriberStore::switchOn(int position, const TAbonent& shown) {
+    requireWritable();
+    return during(kSwitchingOn, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        TAbonent rec = recordOnDisk(position, shown);
+        rec.Aktivnost.assign(kAktivVkl);
+        return overwriteWith(position, rec);
+    });
+}
+
+SubscriberStore::Payment SubscriberStore::pay(int position, const TAbonent& shown,
+                                              const std::string& amount, const std::tm& when) {
+    const auto value = tryStrToInt(amount);
+    if (!value || *value == 0 || amount.size() > ShortString<10>::kMax) {
+        std::string message(kPaymentNotAnInteger);
+        throw InputError(message.append(amount).append(kPaymentEnd), InputError::SummaVnes);
+    }
+    if (!shown.SummaVnes.empty() && !tryStrToInt(shown.SummaVnes.view()))
+        throw AppError(kPaidNotAnInteger.c_str());
+    const std::int64_t paid =
+        std::int64_t{tryStrToInt(shown.SummaVnes.view()).value_or(0)} + *value;
+    if (paid < INT32_MIN || paid > INT32_MAX)
+        throw AppError(kPaidTooLarge.c_str());
+    SubscriberFields fields = fieldsOf(shown);
+    fields.summaVnes = IntToStr(static_cast<std::int32_t>(paid));
+    checkFields(fields);
+    requireWritable();
+    return during(kPaying, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        TAbonent rec = recordOnDisk(position, shown);
+        rec.SummaVnes.assign(fields.summaVnes);
+        backUpBeforeFirstChange();
+        if (pathKind(kLedgerFileName) == PathKind::Missing)
+            static_cast<void>(replaceFile(kLedgerFileName, kLedgerTempName, ledgerHeader()));
+        const long long ledgerSize = ReadFd(kLedgerFileName).bytes();
+        const Durability made =
+            writeInPlace({{kDataFileName, offsetOf(position), std::string(bytesOf(rec))},
+                          {kLedgerFileName, ledgerSize, ledgerLine(when, rec, *value)}});
+        current_ = false;
+        return Payment{rec, made};
+    });
+}
+
+Durability SubscriberStore::append(const std::vector<TAbonent>& records) {
+    for (const TAbonent& r : records)
+        checkFields(fieldsOf(r));
+    std::string bytes;
+    bytes.reserve(records.size() * kAbonentSize);
+    for (const TAbonent& r : records)
+        bytes.append(bytesOf(r));
+    requireWritable();
+    return during(kImporting, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        if (dataFileKind() != PathKind::Missing)
+            backUpDataFile(BackupBy::Copy);
+        return appendBytes(bytes);
+    });
+}
+
+std::vector<SubscriberStore::Backup> SubscriberStore::backups() const {
+    return during(kReadingBackups, [] {
+        std::vector<Backup> out;
+        for (const std::string& path : backupsOf(kDataFileName, kBackupFolderName)) {
+            Backup b;
+            b.path = path;
+            b.made = backupTime(path);
+            b.records = ReadFd(path.c_str()).records();
+            out.push_back(std::move(b));
+        }
+        std::reverse(out.begin(), out.end());
+        return out;
+    });
+}
+
+Durability SubscriberStore::restore(const std::string& backupPath) {
+    const auto all = backupsOf(kDataFileName, kBackupFolderName);
+    if (std::find(all.begin(), all.end(), backupPath) == all.end())
+        throw AppError(kNotABackup.c_str());
+    requireWritable();
+    return during(kRestoring, [&] {
+        recoverInterruptedWrite(kDataFileName);
+        dataFileKind();
+        // The data file about to be replaced is kept under a second name.
+        const bool backedUpBefore = backedUp_;
+        const std::string kept = backUpDataFile(BackupBy::Link);
+        try {
+            const Durability made = copyFile(backupPath, kDataFileName, kCopyFileName);
+            current_ = false;
+            return made;
+        } catch (const InOutError&) {
+            if (!kept.empty())
+                fileSystem().unlink(kept);
+            backedUp_ = backedUpBefore;
+            throw;
+        }
     });
 }
 
@@ -373,16 +522,30 @@ std::string SubscriberStore::backUpDataFile(BackupBy how) {
     return copy;
 }
 
-Durability SubscriberStore::exportTo(const std::string& path) {
-    requireExportTarget(path);
+void SubscriberStore::requireWholeList() const {
     if (unread_)
         throw AppError(kIncompleteList.c_str());
     if (!current_)
         throw AppError(kStaleExport.c_str());
+}
+
+Durability SubscriberStore::exportTo(const std::string& path) {
+    requireExportTarget(path);
+    requireWholeList();
     std::string bytes;
     bytes.reserve(records_.size() * kAbonentSize);
     for (const TAbonent& r : records_)
         bytes.append(bytesOf(r));
+    return writeExport(path, bytes);
+}
+
+Durability SubscriberStore::exportCsv(const std::string& path) {
+    requireExportTarget(path);
+    requireWholeList();
+    return writeExport(path, csvOfList(records_));
+}
+
+Durability SubscriberStore::writeExport(const std::string& path, const std::string& bytes) {
     std::string what(kExportingStart);
     what.append(cp1251::fromUtf8(path)).append(kExportingEnd);
     return during(what, [&] {

@@ -6,6 +6,7 @@
 #include "TAbonent.h"
 
 #include <climits>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,13 +66,42 @@ public:
     // Sets the activity of the record at `position`, which must still be `shown`, to "Выкл":
     // only its length and first four characters change.
     Durability switchOff(int position, const TAbonent& shown);
+    // Sets the activity of the record at `position`, which must still be `shown`, to "Вкл".
+    Durability switchOn(int position, const TAbonent& shown);
     // Removes the record at `position`, which must still be `shown`. The records that stay are
     // copied to "copf", which then takes the data file's place in one step.
     Durability remove(int position, const TAbonent& shown);
 
+    // Takes a payment of `amount` (the text of its box, an integer as the paid box takes) for
+    // the record at `position`, which must still be `shown`: the amount is added to what it has
+    // paid, and a line goes to the payments ledger beside the data file; both or neither.
+    struct Payment {
+        TAbonent after;
+        Durability made;
+    };
+    Payment pay(int position, const TAbonent& shown, const std::string& amount,
+                const std::tm& when);
+
+    // Appends records (from a spreadsheet, checked as the dialog's input) to the data file, all
+    // or none, after keeping the data file in the backup folder.
+    Durability append(const std::vector<TAbonent>& records);
+
+    // The copies in the backup folder, the newest first, and how many records each holds.
+    struct Backup {
+        std::string path;
+        std::tm made{};
+        long long records = 0;
+    };
+    std::vector<Backup> backups() const;
+    // Puts the copy at `backupPath` in the data file's place, in one step, after keeping the
+    // data file as it is in the backup folder too.
+    Durability restore(const std::string& backupPath);
+
     // Writes the records read to the file at `path` in the data file's format, replacing it
     // whole. Refused onto the program's own files and while the records are not the whole file.
     Durability exportTo(const std::string& path);
+    // The records read as a CSV file for spreadsheets, under the same refusals.
+    Durability exportCsv(const std::string& path);
 
     // The last record of the data file whose phone equals `phone` byte for byte, if any.
     struct Match {
@@ -89,7 +119,10 @@ private:
     static void removeLeftovers();
     long long recordsInFile() const;
     TAbonent recordOnDisk(int position, const TAbonent& shown) const;
-    Durability createDataFile(const TAbonent& rec);
+    Durability createDataFile(const std::string& bytes);
+    Durability appendBytes(const std::string& bytes);
+    Durability writeExport(const std::string& path, const std::string& bytes);
+    void requireWholeList() const;
     Durability overwriteWith(int position, const TAbonent& rec);
     std::string backUpDataFile(BackupBy how);
     void backUpBeforeFirstChange();

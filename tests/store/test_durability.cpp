@@ -1,4 +1,5 @@
 // Every change to a file is all-or-nothing, whatever call fails and wherever the power goes.
+#include "Csv.h"
 #include "DurableFile.h"
 #include "Errors.h"
 #include "MemoryFileSystem.h"
@@ -27,7 +28,10 @@ constexpr char kExport[] = "export.dat";
 // What the program finds in `path` at its next start, when `fs` is what the disk holds: for the
 // data file, what a new store shows once it has loaded (an interrupted change rolled back
 // first), which must be what the file then keeps. nullopt: there is no such file.
-std::optional<std::string> seenAtNextStart(MemoryFileSystem fs, const std::string& path) {
+// With `withLedger`, what the payments ledger then holds of payments (its lines after the
+// header) follows the data file's bytes.
+std::optional<std::string> seenAtNextStart(MemoryFileSystem fs, const std::string& path,
+                                           bool withLedger = false) {
     ScopedFileSystem use(fs);
     if (path != kDataFileName)
         return fs.has(path) ? std::optional<std::string>(fs.bytes(path)) : std::nullopt;
@@ -44,7 +48,10 @@ std::optional<std::string> seenAtNextStart(MemoryFileSystem fs, const std::strin
     EXPECT_EQ(shown, kept.substr(0, kept.size() / kAbonentSize * kAbonentSize))
         << "the start shows another list than the file keeps";
     EXPECT_FALSE(fs.has(journalPathOf(path))) << "the start leaves a journal";
-    return kept;
+    if (!withLedger)
+        return kept;
+    const std::string ledger = fs.has(kLedgerFileName) ? fs.bytes(kLedgerFileName) : "";
+    return kept + "|ledger|" + ledger.substr(std::min(ledger.size(), ledgerHeader().size()));
 }
 
 // Whether the backup folder on `fs` holds a copy of the data file with `bytes`.
@@ -75,7 +82,23 @@ struct Change {
     std::optional<std::string> before;
     std::string after;
     std::function<Durability(SubscriberStore&)> run;
+    bool withLedger = false;
 };
+
+// The day of the payments.
+std::tm aDay() {
+    std::tm t{};
+    t.tm_year = 2027 - 1900;
+    t.tm_mday = 3;
+    t.tm_hour = 14;
+    t.tm_min = 5;
+    t.tm_sec = 9;
+    return t;
+}
+
+// A copy in the backup folder, and what it holds.
+constexpr char kOldCopy[] = "abonent-backups/abonent-2026-12-16-084512";
+const std::vector<TAbonent> kCopied = {makeRecord(u"Из копии", "81112223344", "5", "7", u"Вкл")};
 
 // The changes the program makes, on a data file of `n` records (or none at all when n < 0).
 std::vector<Change> changesOn(int n) {
@@ -91,6 +114,10 @@ std::vector<Change> changesOn(int n) {
     }
     out.push_back({"add", kDataFileName, data, data + bytesOf(added),
                    [fields](SubscriberStore& s) { return s.add(fields); }});
+    const std::vector<TAbonent> imported = {recordOf(someFields(n + 1)),
+                                            recordOf(someFields(n + 2))};
+    out.push_back({"import", kDataFileName, data, data + fileOf(imported),
+                   [imported](SubscriberStore& s) { return s.append(imported); }});
     out.push_back({"export", kExport, std::string("old export"), data,
                    [](SubscriberStore& s) { return s.exportTo(kExport); }});
     out.push_back({"settings save", kSettingsFileName, settingsBytes('\x11'),
@@ -119,6 +146,22 @@ std::vector<Change> changesOn(int n) {
     shorter.erase(shorter.begin() + pos);
     out.push_back({"delete", kDataFileName, data, fileOf(shorter),
                    [pos](SubscriberStore& s) { return s.remove(pos, s.record(pos)); }});
+    // A subscriber off (the odd ones are) switched back on.
+    const int off = n > 1 ? 1 : 0;
+    std::vector<TAbonent> on = records;
+    on[static_cast<std::size_t>(off)].Aktivnost.assign(kAktivVkl);
+    out.push_back({"switch-on", kDataFileName, data, fileOf(on),
+                   [off](SubscriberStore& s) { return s.switchOn(off, s.record(off)); }});
+    // A payment: the record and the ledger's line, both or neither.
+    std::vector<TAbonent> paid = records;
+    paid[static_cast<std::size_t>(pos)].SummaVnes.assign(std::to_string(100 * pos + 250));
+    out.push_back(
+        {"payment", kDataFileName, data + "|ledger|",
+         fileOf(paid) + "|ledger|" + ledgerLine(aDay(), paid[static_cast<std::size_t>(pos)], 250),
+         [pos](SubscriberStore& s) { return s.pay(pos, s.record(pos), "250", aDay()).made; },
+         /*withLedger=*/true});
+    out.push_back({"restore", kDataFileName, data, fileOf(kCopied),
+                   [](SubscriberStore& s) { return s.restore(kOldCopy); }});
     return out;
 }
 
@@ -130,6 +173,8 @@ MemoryFileSystem diskWith(int n) {
         fs.put(kDataFileName, fileOf(numberedRecords(n)));
     fs.put(kSettingsFileName, settingsBytes('\x11'));
     fs.put(kExport, "old export");
+    fs.addFolder(kBackupFolderName);
+    fs.put(kOldCopy, fileOf(kCopied));
     return fs;
 }
 
@@ -160,15 +205,16 @@ void checkDisk(const MemoryFileSystem& fs, const Change& change, Outcome outcome
         return seen == expected || (outcome == Outcome::MadeNotYetCertain && seen == change.before);
     };
     // Once the disk works again, a start without a power loss finds what was reported.
-    ASSERT_EQ(show(seenAtNextStart(fs, change.path)), show(expected));
-    ASSERT_EQ(seenAtNextStart(fs, change.path), expected);
+    ASSERT_EQ(show(seenAtNextStart(fs, change.path, change.withLedger)), show(expected));
+    ASSERT_EQ(seenAtNextStart(fs, change.path, change.withLedger), expected);
     if (!forGood) {
         for (Crash how : {Crash::DropUnsynced, Crash::Random, Crash::Random}) {
-            const auto seen = seenAtNextStart(fs.crashed(how, rng), change.path);
+            const auto seen = seenAtNextStart(fs.crashed(how, rng), change.path, change.withLedger);
             ASSERT_TRUE(allowed(seen)) << show(seen) << " after a power loss";
         }
     } else {
-        const auto seen = seenAtNextStart(fs.crashed(Crash::DropUnsynced, rng), change.path);
+        const auto seen =
+            seenAtNextStart(fs.crashed(Crash::DropUnsynced, rng), change.path, change.withLedger);
         ASSERT_TRUE(allowed(seen)) << show(seen) << " after a power loss";
     }
 }
@@ -207,7 +253,8 @@ TEST_F(DurabilityTest, AFailingCallLeavesTheOldOrTheNewFileAndTellsWhich) {
                 fs.failAt(0, 0, Fault::Once);
                 ASSERT_EQ(change.run(store), Durability::Certain) << change.name;
                 total = fs.calls();
-                ASSERT_EQ(seenAtNextStart(fs, change.path), change.after) << change.name;
+                ASSERT_EQ(seenAtNextStart(fs, change.path, change.withLedger), change.after)
+                    << change.name;
             }
             for (long k = 1; k <= total; ++k) {
                 for (const ErrorKind& kind : kErrors) {
@@ -308,9 +355,12 @@ TEST_F(DurabilityTest, APowerLossAtAnyPointLeavesTheOldOrTheNewFile) {
                                       : variant == 1 ? Crash::KeepAll
                                                      : Crash::Random;
                     const MemoryFileSystem disk = fs.crashed(how, rng);
-                    const auto seen = seenAtNextStart(disk, change.path);
+                    const auto seen = seenAtNextStart(disk, change.path, change.withLedger);
                     if (backedUp && seen == change.after) {
-                        ASSERT_TRUE(keepsCopy(disk, *change.before));
+                        // The data file's part, without the ledger's.
+                        const std::string before =
+                            change.before->substr(0, change.before->find("|ledger|"));
+                        ASSERT_TRUE(keepsCopy(disk, before));
                     }
                     if (done)
                         ASSERT_EQ(seen, change.after);
