@@ -7,6 +7,7 @@
 #include "DataFolderFiles.h"
 #include "DesignPictures.h"
 #include "FileDialogs.h"
+#include "FindBar.h"
 #include "Fonts.h"
 #include "FormShow.h"
 #include "Guard.h"
@@ -14,8 +15,10 @@
 #include "KeyActions.h"
 #include "LookupPanel.h"
 #include "MessageBox.h"
+#include "PaymentDialog.h"
 #include "PopupMenus.h"
 #include "Rules.h"
+#include "StatusTexts.h"
 #include "SubscriberStore.h"
 #include "SubscriberTableModel.h"
 #include "Text.h"
@@ -27,12 +30,16 @@
 #include "ui_Unit1.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 // The design colour of the main window and its panels: red 240, green 251, blue 255.
@@ -97,18 +104,6 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
         panel->setAccessibleName(image->accessibleName());
     ui_->Panel2->attach(store_, [this] { return ui_->StringGrid1->Cells(SelCol, SelRow); });
 
-    // The client area below the menu bar holds every control at its designed place; the status
-    // bar below it tells what the list leaves out.
-    unreadNote_ = new QLabel(this);
-    unreadNote_->setObjectName(QStringLiteral("UnreadNote"));
-    unreadNote_->setWordWrap(false);
-    statusBar()->addWidget(unreadNote_, 1);
-    statusBar()->setSizeGripEnabled(false);
-    statusBar()->hide();
-    ui_->ClientArea->setMinimumSize(730, 530);
-    ui_->MainMenu1->setMinimumHeight(ui_->MainMenu1->sizeHint().height());
-    resize(730, 530 + ui_->MainMenu1->sizeHint().height());
-
     records_ = new SubscriberTableModel(store_, this);
     shown_ = new SubscriberColumns(
         *records_,
@@ -116,8 +111,38 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
         this);
     ui_->StringGrid1->setModel(shown_);
     ui_->StringGrid1->setColWidths({120, 120, 120});
+    ui_->StringGrid1->setSortableHeadings(true);
     menus_ = buildPopupMenus(this);
     ui_->StringGrid1->setPopupMenu(menus_.grid);
+    daily_ = addDailyMenus(ui_->N1, ui_->N5, menus_.grid);
+
+    // The client area below the menu bar holds every control at its designed place; the status
+    // bar below it holds the find row, what the list leaves out, the highlighted subscriber and
+    // the counts.
+    auto* status = new QWidget(this);
+    status->setObjectName(QStringLiteral("StatusArea"));
+    auto* lines = new QVBoxLayout(status);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    findBar_ = new FindBar(*ui_->StringGrid1, *shown_, *records_, status);
+    unreadNote_ = new QLabel(status);
+    unreadNote_->setObjectName(QStringLiteral("UnreadNote"));
+    unreadNote_->setWordWrap(true);
+    unreadNote_->hide();
+    subscriberNote_ = new QLabel(status);
+    subscriberNote_->setObjectName(QStringLiteral("SubscriberNote"));
+    countsNote_ = new QLabel(status);
+    countsNote_->setObjectName(QStringLiteral("CountsNote"));
+    for (QWidget* line :
+         {static_cast<QWidget*>(findBar_), static_cast<QWidget*>(unreadNote_),
+          static_cast<QWidget*>(subscriberNote_), static_cast<QWidget*>(countsNote_)})
+        lines->addWidget(line);
+    statusBar()->addWidget(status, 1);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
+    ui_->ClientArea->setMinimumSize(730, 530);
+    ui_->MainMenu1->setMinimumHeight(ui_->MainMenu1->sizeHint().height());
+    resize(730, 530 + ui_->MainMenu1->sizeHint().height());
     cover_ = new Cover(ui_->ClientArea, ui_->Panel1);
 
     // The image buttons: the designed picture, the pictures that follow the mouse, the command.
@@ -163,6 +188,9 @@ TEditi* TForm1::Editi() { return onFirstUse(editi_, {335, 200}, true, *this); }
 TDolg* TForm1::Dolg() { return onFirstUse(dolg_, {321, 186}, true, *this, *records_); }
 TGrafic* TForm1::Grafic() { return onFirstUse(grafic_, {233, 178}, true, *this); }
 TPodwerd* TForm1::Podwerd() { return onFirstUse(podwerd_, {337, 313}, false); }
+PaymentDialog* TForm1::paymentDialog() {
+    return onFirstUse(payment_, {335, 200}, true, static_cast<PaymentHost&>(*this));
+}
 
 StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 
@@ -186,7 +214,11 @@ void TForm1::connectCommands() {
                {{ui_->N28}, &TForm1::N28Click},
                {{ui_->N10, ui_->ToolButton7}, &TForm1::N10Click},
                {{m.N25}, &TForm1::N25Click},
-               {{ui_->AboutAction}, &TForm1::AboutClick}};
+               {{ui_->AboutAction}, &TForm1::AboutClick},
+               {{daily_.payment, daily_.paymentInGrid}, &TForm1::PaymentClick},
+               {{daily_.find}, &TForm1::FindClick},
+               {{daily_.findNext}, &TForm1::FindNextClick},
+               {{daily_.findPrevious}, &TForm1::FindPreviousClick}};
     for (const auto& [sources, action] : map) {
         for (QAction* a : sources)
             connect(a, &QAction::triggered, this, guard(this, action));
@@ -201,12 +233,18 @@ void TForm1::connectCommands() {
                                            {Qt::Key_F2, run(&TForm1::N7Click)},
                                            {Qt::Key_Delete, run(&TForm1::N8Click)}});
     StringGrid* grid = ui_->StringGrid1;
-    // Whatever moves the highlight, a click, a key or a reload, moves the selection with it.
+    // Whatever moves the highlight, a click, a key or a reload, moves the selection with it; a
+    // new order keeps the subscriber highlighted, on another row.
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 StringGrid1SelectCell(current.isValid() ? current.column() : 0,
                                       current.isValid() ? current.row() + 1 : 0);
             });
+    connect(shown_, &QAbstractItemModel::layoutChanged, this, [this, grid] {
+        const QModelIndex current = grid->currentIndex();
+        StringGrid1SelectCell(current.isValid() ? current.column() : 0,
+                              current.isValid() ? current.row() + 1 : 0);
+    });
     connect(grid, &StringGrid::gridClicked, this, guard(this, &TForm1::StringGrid1Click));
     connect(grid, &StringGrid::gridDoubleClicked, this, guard(this, &TForm1::StringGrid1DblClick));
     connect(ui_->Panel1, &Panel::freeAreaMouseMoved, this, guard(this, &TForm1::Panel1MouseMove));
@@ -216,9 +254,8 @@ void TForm1::connectCommands() {
             [grid] { grid->setDragMode(StringGrid::DragMode::Manual); });
     // The subscriber found is highlighted in the grid, so that the operator sees whom it is.
     connect(ui_->Panel2, &LookupPanel::subscriberFound, this, [this](int position) {
-        const int row = store_.current() ? shown_->rowOf(position) : -1;
-        if (row >= 0)
-            ui_->StringGrid1->selectCell(SelCol, row + 1);
+        if (store_.current())
+            highlight(position);
     });
     connect(ui_->ClientArea, &FreeArea::freeAreaMouseMoved, this,
             guard(this, &TForm1::FormMouseMove));
@@ -262,6 +299,8 @@ void TForm1::setMainMenuVisible(bool visible) {
 void TForm1::Image1Click() {
     setMainMenuVisible(true);
     cover_->lift();
+    statusBar()->show();
+    countsLater();
     // The list is what the operator works in: its keys work at once.
     ui_->StringGrid1->setFocus();
 }
@@ -270,6 +309,28 @@ void TForm1::StringGrid1SelectCell(int col, int row) {
     SelCol = col;
     SelRow = row;
     SelZap = shown_->positionOf(row - 1);
+    showSelected();
+}
+
+void TForm1::showSelected() {
+    subscriberNote_->setText(
+        subscriberNote(SelZap >= 0 && SelZap < store_.count() ? &store_.record(SelZap) : nullptr));
+}
+
+void TForm1::countsLater() {
+    if (countsDue_ || !statusBar()->isVisible())
+        return;
+    countsDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        countsDue_ = false;
+        countsNote_->setText(countsNote(countsOf(store_.records())));
+    });
+}
+
+void TForm1::highlight(int position) {
+    const int row = shown_->rowOf(position);
+    if (row >= 0)
+        ui_->StringGrid1->selectCell(SelCol, row + 1);
 }
 
 void TForm1::FormClose() {
@@ -360,7 +421,12 @@ void TForm1::Sagruska(int mode) {
 void TForm1::showUnread() {
     const auto& unread = store_.unread();
     unreadNote_->setText(unread ? unreadNote(store_.count(), *unread) : QString());
-    statusBar()->setVisible(unread.has_value());
+    unreadNote_->setVisible(unread.has_value());
+    // Before the cover is lifted the line shows only to say what the list leaves out.
+    if (unread)
+        statusBar()->show();
+    showSelected();
+    countsLater();
 }
 
 void TForm1::SAve(int mode) {
@@ -381,6 +447,19 @@ Durability TForm1::EditSapis(int position, const TAbonent& shown, const Subscrib
 
 Durability TForm1::switchOff(int position, const TAbonent& shown) {
     return store_.switchOff(position, shown);
+}
+
+Durability TForm1::switchOn(int position, const TAbonent& shown) {
+    return store_.switchOn(position, shown);
+}
+
+PaymentHost::Payment TForm1::takePayment(int position, const TAbonent& shown,
+                                         const std::string& amount) {
+    const std::time_t now = std::time(nullptr);
+    std::tm when{};
+    localtime_r(&now, &when);
+    const auto paid = store_.pay(position, shown, amount, when);
+    return {paid.after, paid.made};
 }
 
 int TForm1::Podchet(std::string_view aktivnost) const {
@@ -418,6 +497,12 @@ std::optional<TForm1::Selected> TForm1::selected() {
     return Selected{SelZap, &store_.record(SelZap)};
 }
 
+std::optional<TForm1::Selected> TForm1::picked() {
+    if (resyncIfStale())
+        return std::nullopt;
+    return selected();
+}
+
 void TForm1::DeleteSapis(const Selected& selected) {
     const TAbonent shown = *selected.record;
     if (!Podwerd()->ask())
@@ -430,23 +515,21 @@ void TForm1::DeleteSapis(const Selected& selected) {
 void TForm1::N6Click() { Editi()->openForAdd(); }
 
 void TForm1::N7Click() {
-    if (resyncIfStale())
-        return;
-    if (const auto s = selected())
-        Editi()->openForEdit(s->position, *s->record);
+    if (const auto s = picked()) {
+        const int position = s->position;
+        Editi()->openForEdit(position, *s->record);
+        // The subscriber changed stays highlighted, wherever the grid's order now puts them.
+        highlight(position);
+    }
 }
 
 void TForm1::N8Click() {
-    if (resyncIfStale())
-        return;
-    if (const auto s = selected())
+    if (const auto s = picked())
         DeleteSapis(*s);
 }
 
 void TForm1::N23Click() {
-    if (resyncIfStale())
-        return;
-    const auto s = selected();
+    const auto s = picked();
     if (!s)
         return;
     // The grid menu reads the list again first; the subscriber picked must still be there.
@@ -461,6 +544,55 @@ void TForm1::N23Click() {
         return;
     }
     DeleteSapis({position, &store_.record(position)});
+}
+
+void TForm1::PaymentClick() {
+    const auto s = picked();
+    if (!s)
+        return;
+    const int position = s->position;
+    const TAbonent before = *s->record;
+    const auto paid = paymentDialog()->takeFrom(position, before);
+    if (!paid)
+        return;
+    reloadAfterChange(QStringLiteral("Оплата принята"), paid->made);
+    highlight(position);
+    const auto owed = balanceOf(before);
+    const auto now = balanceOf(paid->after);
+    if (before.Aktivnost == kAktivVykl && owed && *owed < 0 && now && *now >= 0)
+        offerSwitchOn(position, paid->after);
+}
+
+void TForm1::offerSwitchOn(int position, const TAbonent& paid) {
+    const bool on = MessageBox::question(
+        this,
+        QStringLiteral("Оплата принята. Остаток абонента «%1» теперь %2: долга больше нет, а "
+                       "обслуживание отключено. Включить обслуживание?")
+            .arg(fromCp(paid.Fio.view()))
+            .arg(QString::fromStdString(balanceText(paid))),
+        QStringLiteral("Включить"), QStringLiteral("Не включать"));
+    if (!on)
+        return;
+    reloadAfterChange(QStringLiteral("Обслуживание абонента включено"),
+                      store_.switchOn(position, paid));
+    highlight(position);
+    MessageBox::information(this, QStringLiteral("Обслуживание абонента включено"));
+}
+
+void TForm1::FindClick() { findBar_->open(); }
+
+void TForm1::FindNextClick() {
+    if (findBar_->isHidden())
+        findBar_->open();
+    else
+        findBar_->findNext();
+}
+
+void TForm1::FindPreviousClick() {
+    if (findBar_->isHidden())
+        findBar_->open();
+    else
+        findBar_->findPrevious();
 }
 
 void TForm1::N12Click() { showModalForm(Dolg()); }

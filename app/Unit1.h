@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DailyMenus.h"
 #include "Hosts.h"
 #include "PopupMenus.h"
 #include "SettingsFile.h"
@@ -12,6 +13,8 @@
 
 class Appearance;
 class Cover;
+class FindBar;
+class PaymentDialog;
 class QLabel;
 class QMenu;
 class StringGrid;
@@ -34,6 +37,7 @@ class TForm1;
 class TForm1 : public QMainWindow,
                public SubscriberDialogHost,
                public DebtorsHost,
+               public PaymentHost,
                public ChartHost {
     Q_OBJECT
 public:
@@ -45,6 +49,7 @@ public:
     TDolg* Dolg();
     TGrafic* Grafic();
     TPodwerd* Podwerd();
+    PaymentDialog* paymentDialog();
 
     // Shows the window; its show sequence runs first.
     void Show();
@@ -104,6 +109,10 @@ private:
     void N28Click();          // window font
     void N10Click();          // the user guide
     void AboutClick();        // the version and the folders
+    void PaymentClick();      // take a payment from the selected subscriber
+    void FindClick();         // the find-by-name row
+    void FindNextClick();     // the next subscriber whose name holds the text
+    void FindPreviousClick(); // the one before
 
     // Loads the data file (2), or shows the open dialog (1), which changes nothing.
     void Sagruska(int mode);
@@ -114,27 +123,44 @@ private:
     void SaveNastroi();
     void LoadNastroi();
 
-    // SubscriberDialogHost, DebtorsHost, ChartHost
+    // SubscriberDialogHost, DebtorsHost, PaymentHost, ChartHost
     Durability Addsapis(const SubscriberFields& fields) override;
     Durability EditSapis(int position, const TAbonent& shown,
                          const SubscriberFields& fields) override;
     void reloadAfterChange(const QString& done, Durability made) override;
     Durability switchOff(int position, const TAbonent& shown) override;
+    Durability switchOn(int position, const TAbonent& shown) override;
+    Payment takePayment(int position, const TAbonent& shown, const std::string& amount) override;
     int Podchet(std::string_view aktivnost) const override;
 
     // The highlighted subscriber; nothing, and a message, when no row is highlighted.
     std::optional<Selected> selected();
+    // The subscriber a command on the highlighted one acts on: nothing when the list was out of
+    // date (it is read again, and the operator asked to pick again) or nothing is highlighted.
+    std::optional<Selected> picked();
     // When the list no longer shows the data file (a reload after a change failed), reloads it
     // and asks the operator to pick again; returns true then.
     bool resyncIfStale();
     // Tells what the list leaves out, if anything.
     void showUnread();
+    // The status line: the highlighted subscriber at once; the counts once the events waiting
+    // have been handled, and only while the line is shown.
+    void showSelected();
+    void countsLater();
+    // Highlights the record at a file position, wherever the grid's order shows it.
+    void highlight(int position);
+    // After a payment that cleared a switched-off subscriber's debt: offers to switch them on.
+    void offerSwitchOn(int position, const TAbonent& paid);
 
     std::unique_ptr<Ui::TForm1> ui_;
     SubscriberStore& store_;
     SubscriberTableModel* records_;
     SubscriberColumns* shown_;
     QLabel* unreadNote_;
+    QLabel* subscriberNote_;
+    QLabel* countsNote_;
+    FindBar* findBar_;
+    bool countsDue_ = false;
     std::unique_ptr<Appearance> look_;
     SettingsFile settings_;
     ColorDialog ColorDialog1;
@@ -143,7 +169,9 @@ private:
     std::unique_ptr<TDolg> dolg_;
     std::unique_ptr<TGrafic> grafic_;
     std::unique_ptr<TPodwerd> podwerd_;
+    std::unique_ptr<PaymentDialog> payment_;
     PopupMenus menus_;
+    DailyMenus daily_;
     Cover* cover_ = nullptr;
 
     // The cell the grid highlights (row 0: none), and the file position of its record.

@@ -15,6 +15,7 @@ picture_button(Debtors   DESIGN debtors   IMAGES button1C button1D button1E)
 picture_button(Ok        DESIGN ok        IMAGES button2  button3  button4)
 picture_button(Cancel    DESIGN cancel)
 picture_button(SwitchOff DESIGN switchoff IMAGES button14 button8  button9)
+picture_button(SwitchOn  DESIGN switchon)
 
 # tool_icon(NAME): a tool-bar icon, compiled in as :/icons/NAME.png beside NAME@2x.png, its copy
 # for high-density screens; PictureNames::kNameIcon in the code.

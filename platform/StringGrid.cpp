@@ -176,6 +176,35 @@ void StringGrid::selectCell(int col, int row) {
         moveTo(model()->index(row - 1, col));
 }
 
+void StringGrid::setSortableHeadings(bool sortable) {
+    QHeaderView* heading = horizontalHeader();
+    heading->setSectionsClickable(sortable);
+    heading->setSortIndicatorShown(sortable);
+    heading->setSortIndicator(-1, Qt::AscendingOrder);
+    disconnect(heading, &QHeaderView::sectionClicked, this, &StringGrid::headingClicked);
+    if (sortable)
+        connect(heading, &QHeaderView::sectionClicked, this, &StringGrid::headingClicked);
+}
+
+void StringGrid::headingClicked(int section) {
+    if (!model())
+        return;
+    if (section != sortedBy_) {
+        sortedBy_ = section;
+        sortOrder_ = Qt::AscendingOrder;
+    } else if (sortOrder_ == Qt::AscendingOrder) {
+        sortOrder_ = Qt::DescendingOrder;
+    } else {
+        sortedBy_ = -1;
+        sortOrder_ = Qt::AscendingOrder;
+    }
+    model()->sort(sortedBy_, sortOrder_);
+    horizontalHeader()->setSortIndicator(sortedBy_, sortOrder_);
+    // The subscriber highlighted stays highlighted, wherever the order puts it.
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
 void StringGrid::moveTo(const QModelIndex& index) {
     if (!index.isValid() || !(index.flags() & Qt::ItemIsSelectable))
         return;

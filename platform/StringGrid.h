@@ -46,6 +46,10 @@ public:
     // Selects a cell as the operator would, announcing it first; row as counted above.
     void selectCell(int col, int row);
 
+    // Lets a click on a heading sort by its column: once ascending, again descending, a third
+    // time back to the model's own order. The model sorts (QAbstractItemModel::sort).
+    void setSortableHeadings(bool sortable);
+
 signals:
     // A cell is about to become the selected cell (row as counted above).
     void cellSelecting(int col, int row);
@@ -64,6 +68,7 @@ protected:
 
 private:
     void moveTo(const QModelIndex& index);
+    void headingClicked(int section);
     void highlightAfterReset();
     void startDrag();
 
@@ -72,4 +77,6 @@ private:
     QModelIndex beforeReset_;
     int rowBeforeReset_ = -1;
     int colBeforeReset_ = 0;
+    int sortedBy_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };

@@ -3,6 +3,7 @@
 #include "StrToInt.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -49,4 +50,63 @@ bool sameRecord(const TAbonent& a, const TAbonent& b) {
     return a.Fio.view() == b.Fio.view() && a.Telefon.view() == b.Telefon.view() &&
            a.SummaMtr.view() == b.SummaMtr.view() && a.SummaVnes.view() == b.SummaVnes.view() &&
            a.Aktivnost.view() == b.Aktivnost.view();
+}
+
+namespace {
+
+// The small letter of each Windows-1251 byte.
+const std::array<unsigned char, 256>& smallLetters() {
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+        for (int b = 'A'; b <= 'Z'; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b + 32);
+        for (int b = 0xC0; b <= 0xDF; ++b) // А..Я
+            t[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b + 32);
+        t[0xA8] = 0xB8; // Ё
+        t[0xA1] = 0xA2; // Ў
+        t[0xAA] = 0xBA; // Є
+        t[0xAF] = 0xBF; // Ї
+        t[0xB2] = 0xB3; // І
+        t[0xA5] = 0xB4; // Ґ
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::string lowerCase(std::string_view text) {
+    const auto& small = smallLetters();
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(small[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+bool nameContains(const TAbonent& rec, std::string_view part) {
+    if (part.empty())
+        return false;
+    const auto& small = smallLetters();
+    const std::string_view name = rec.Fio.view();
+    return std::search(name.begin(), name.end(), part.begin(), part.end(), [&](char a, char b) {
+               return small[static_cast<unsigned char>(a)] == static_cast<unsigned char>(b);
+           }) != name.end();
+}
+
+Counts countsOf(const std::vector<TAbonent>& records) {
+    Counts c;
+    c.subscribers = static_cast<int>(records.size());
+    for (const TAbonent& r : records) {
+        if (const auto balance = balanceOf(r); balance && *balance < 0) {
+            ++c.debtors;
+            c.debt -= *balance;
+        }
+        if (r.Aktivnost == kAktivVkl)
+            ++c.on;
+        else if (r.Aktivnost == kAktivVykl)
+            ++c.off;
+    }
+    return c;
 }

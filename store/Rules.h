@@ -30,3 +30,19 @@ int Podchet(const std::vector<TAbonent>& records, std::string_view aktivnost);
 
 // Whether two records hold the same five texts; the bytes after each text's length mean nothing.
 bool sameRecord(const TAbonent& a, const TAbonent& b);
+
+// A Windows-1251 text in small letters, Latin and Cyrillic, Ё included.
+std::string lowerCase(std::string_view text);
+// Whether the record's name holds `part` (in small letters, as lowerCase gives it), whatever
+// the case of either.
+bool nameContains(const TAbonent& rec, std::string_view part);
+
+// What the status bar counts of a list.
+struct Counts {
+    int subscribers = 0;
+    int debtors = 0;
+    std::int64_t debt = 0; // what the debtors owe together, a positive sum
+    int on = 0;
+    int off = 0;
+};
+Counts countsOf(const std::vector<TAbonent>& records);

@@ -101,6 +101,7 @@ QImage lookup() { return picture(designOf(PictureNames::kLookupButton)); }
 QImage chart() { return picture(designOf(PictureNames::kChartButton)); }
 QImage debtors() { return picture(designOf(PictureNames::kDebtorsButton)); }
 QImage switchOff() { return picture(designOf(PictureNames::kSwitchOffButton)); }
+QImage switchOn() { return picture(designOf(PictureNames::kSwitchOnButton)); }
 
 QIcon appIcon() { return QIcon(new DecodedWhenDrawn(resource(PictureNames::kAppIcon))); }
 

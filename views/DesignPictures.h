@@ -15,6 +15,7 @@ QImage lookup();
 QImage chart();
 QImage debtors();
 QImage switchOff();
+QImage switchOn();
 
 QIcon appIcon();
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "DurableFile.h"
+#include "TAbonent.h"
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 struct SubscriberFields;
-struct TAbonent;
 
 // What each window of views/ needs of the main window, and nothing more. The main window hands
 // itself to a window when it creates it. A change throws when it was not made.
@@ -30,10 +31,24 @@ public:
 class DebtorsHost {
 public:
     virtual ~DebtorsHost() = default;
-    // Switches the subscriber at `position`, listed as `shown`, off in the data file.
+    // Switches the subscriber at `position`, listed as `shown`, off (or on) in the data file.
     virtual Durability switchOff(int position, const TAbonent& shown) = 0;
+    virtual Durability switchOn(int position, const TAbonent& shown) = 0;
     // Reloads the list from the data file.
     virtual void Sagruska(int mode) = 0;
+};
+
+// The payment dialog: taking the payment the operator entered.
+class PaymentHost {
+public:
+    virtual ~PaymentHost() = default;
+    struct Payment {
+        TAbonent after; // the record as written
+        Durability made;
+    };
+    // Adds `amount` (the box's text) to what the subscriber at `position`, shown as `shown`, has
+    // paid, and records the payment in the ledger.
+    virtual Payment takePayment(int position, const TAbonent& shown, const std::string& amount) = 0;
 };
 
 // What the operator is told, after the change's own report, when a change was made but the disk

@@ -1,10 +1,13 @@
 #include "SubscriberTableModel.h"
 
 #include "Rules.h"
+#include "StrToInt.h"
 #include "SubscriberStore.h"
 #include "Text.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -76,8 +79,72 @@ Qt::ItemFlags SubscriberTableModel::flags(const QModelIndex& index) const {
 
 SubscriberColumns::SubscriberColumns(SubscriberTableModel& source, std::vector<int> columns,
                                      QObject* parent)
-    : QSortFilterProxyModel(parent), columns_(std::move(columns)) {
+    : QSortFilterProxyModel(parent), records_(source), columns_(std::move(columns)) {
     setSourceModel(&source);
+    // A reload brings other records: their values are worked out again when sorted.
+    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keys_.clear(); });
+}
+
+void SubscriberColumns::sort(int column, Qt::SortOrder order) {
+    keys_.clear();
+    QSortFilterProxyModel::sort(column, order);
+}
+
+const std::vector<SubscriberColumns::Key>& SubscriberColumns::keys() const {
+    const int rows = records_.rowCount();
+    if (static_cast<int>(keys_.size()) == rows)
+        return keys_;
+    keys_.assign(static_cast<std::size_t>(rows), Key{});
+    const int column = sortColumn() >= 0 ? columns_[static_cast<std::size_t>(sortColumn())] : -1;
+    for (int r = 0; r < rows; ++r) {
+        const TAbonent& rec = records_.recordAt(r);
+        std::optional<std::int32_t> v;
+        if (column == SubscriberTableModel::Charge)
+            v = tryStrToInt(rec.SummaMtr.view());
+        else if (column == SubscriberTableModel::Paid)
+            v = tryStrToInt(rec.SummaVnes.view());
+        else if (column == SubscriberTableModel::Balance)
+            v = balanceOf(rec);
+        if (v)
+            keys_[static_cast<std::size_t>(r)] = {false, *v};
+    }
+    return keys_;
+}
+
+bool SubscriberColumns::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    const int l = left.row();
+    const int r = right.row();
+    const int column = columns_[static_cast<std::size_t>(sortColumn())];
+    const bool ascending = sortOrder() == Qt::AscendingOrder;
+    auto text = [&](int row) -> std::string_view {
+        const TAbonent& rec = records_.recordAt(row);
+        switch (column) {
+        case SubscriberTableModel::Phone:
+            return rec.Telefon.view();
+        case SubscriberTableModel::Activity:
+            return rec.Aktivnost.view();
+        case SubscriberTableModel::Name:
+            return rec.Fio.view();
+        default:
+            return {};
+        }
+    };
+    if (column == SubscriberTableModel::Phone || column == SubscriberTableModel::Activity ||
+        column == SubscriberTableModel::Name) {
+        const int byText = text(l).compare(text(r));
+        if (byText != 0)
+            return byText < 0;
+    } else {
+        const Key& a = keys()[static_cast<std::size_t>(l)];
+        const Key& b = keys()[static_cast<std::size_t>(r)];
+        // A record without a value comes after those with one, in either direction.
+        if (a.none != b.none)
+            return ascending ? b.none : a.none;
+        if (a.value != b.value)
+            return a.value < b.value;
+    }
+    // Records alike stay in file order, in either direction.
+    return ascending ? l < r : l > r;
 }
 
 bool SubscriberColumns::filterAcceptsColumn(int column, const QModelIndex&) const {
@@ -101,8 +168,11 @@ DebtorsModel::DebtorsModel(SubscriberTableModel& source, QObject* parent)
                         {SubscriberTableModel::Phone, SubscriberTableModel::Balance,
                          SubscriberTableModel::Activity},
                         parent),
-      records_(source) {}
+      debtorsOf_(source) {
+    // The largest debt first.
+    sort(1, Qt::AscendingOrder);
+}
 
 bool DebtorsModel::filterAcceptsRow(int row, const QModelIndex&) const {
-    return isDebtor(records_.recordAt(row));
+    return isDebtor(debtorsOf_.recordAt(row));
 }

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <cstdint>
 #include <vector>
 
 class SubscriberStore;
@@ -33,7 +34,9 @@ private:
     const SubscriberStore& store_;
 };
 
-// Some columns of the records, in their order, and the rows a filter takes.
+// Some columns of the records, in their order, and the rows a filter takes; in file order, or
+// sorted by one column: amounts and balances by their value (a record without one after those
+// with one), texts by their characters, records alike in file order.
 class SubscriberColumns : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -45,11 +48,24 @@ public:
     // The row that shows the record at a file position, or -1 when none does.
     int rowOf(int position) const;
 
+    // Sorts by a column of this view; -1: file order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsColumn(int column, const QModelIndex& parent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // A record's value in the sort column, worked out once per sort.
+    struct Key {
+        bool none = true;
+        std::int64_t value = 0;
+    };
+    const std::vector<Key>& keys() const;
+
+    SubscriberTableModel& records_;
     std::vector<int> columns_;
+    mutable std::vector<Key> keys_;
 };
 
 // The debtors: the records whose balance is below zero, with their phone, balance and activity.
@@ -62,5 +78,5 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
 
 private:
-    SubscriberTableModel& records_;
+    SubscriberTableModel& debtorsOf_;
 };

@@ -26,10 +26,12 @@ TDolg::TDolg(DebtorsHost& host, SubscriberTableModel& records, QWidget* parent)
     ui_->StringGrid1->setModel(debtors_);
     ui_->StringGrid1->setColWidths({100, 50, 50});
     ui_->Image1->setPicture(DesignPictures::switchOff());
+    ui_->Image3->setPicture(DesignPictures::switchOn());
     ui_->Image2->setPicture(DesignPictures::ok());
 
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TDolg::Image1Click));
     connect(ui_->Image2, &PictureImage::clicked, this, guard(this, &TDolg::Image2Click));
+    connect(ui_->Image3, &PictureImage::clicked, this, guard(this, &TDolg::Image3Click));
     ButtonPictures::attach(ui_->Image1, ButtonPictures::kSwitchOff);
     ButtonPictures::attach(ui_->Image2, ButtonPictures::kOk);
 }
@@ -47,7 +49,11 @@ void TDolg::OtborDolg() {
     ui_->StringGrid1->selectCell(0, debtors_->rowCount() > 0 ? 1 : 0);
 }
 
-void TDolg::Image1Click() {
+void TDolg::Image1Click() { switchHighlighted(false); }
+
+void TDolg::Image3Click() { switchHighlighted(true); }
+
+void TDolg::switchHighlighted(bool on) {
     // The switch acts on the debtor highlighted in the list the operator sees.
     const int position = debtors_->positionOf(ui_->StringGrid1->Row() - 1);
     if (position < 0) {
@@ -55,16 +61,19 @@ void TDolg::Image1Click() {
         return;
     }
     const TAbonent shown = records_.recordAt(position);
-    const Durability made = host_.switchOff(position, shown);
+    const Durability made = on ? host_.switchOn(position, shown) : host_.switchOff(position, shown);
+    const QString done = on ? QStringLiteral("Обслуживание абонента включено")
+                            : QStringLiteral("Обслуживание абонента отключено");
     try {
         host_.Sagruska(2);
     } catch (const std::exception& e) {
-        MessageBox::error(this, QStringLiteral("Обслуживание абонента отключено, но список на "
-                                               "экране не удалось перечитать из файла данных:\n") +
+        MessageBox::error(this, done +
+                                    QStringLiteral(", но список на экране не удалось перечитать "
+                                                   "из файла данных:\n") +
                                     fromCp(e.what()));
         return;
     }
-    MessageBox::information(this, QStringLiteral("Обслуживание абонента отключено"));
+    MessageBox::information(this, done);
     if (made == Durability::NotYetCertain)
         MessageBox::error(this, notYetCertain());
 }

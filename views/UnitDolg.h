@@ -28,6 +28,9 @@ private:
     void OtborDolg();
     void Image1Click();
     void Image2Click();
+    void Image3Click();
+    // Switches the highlighted debtor off or on, reloads and says so.
+    void switchHighlighted(bool on);
     void FormMouseMove();
 
     std::unique_ptr<Ui::TDolg> ui_;

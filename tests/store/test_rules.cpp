@@ -55,3 +55,60 @@ TEST(Rules, TheSameRecordIsTheSameFiveTexts) {
     EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.Aktivnost.assign("B"); })));
     EXPECT_FALSE(sameRecord(a, with([](TAbonent& b) { b.Fio.assign(cp(u"Иванова")); })));
 }
+
+// The find box's match: part of the name, the case of Latin and Cyrillic letters (Ё among them)
+// ignored, every other byte as it is.
+TEST(Rules, ANameHoldsAPartWhateverTheCase) {
+    struct Case {
+        const char16_t* name;
+        const char16_t* typed;
+        bool holds;
+    } cases[] = {
+        {u"Иванова Мария", u"иванова", true},
+        {u"Иванова Мария", u"ИВАНОВА", true},
+        {u"Иванова Мария", u"мар", true},
+        {u"иванов", u"Иванова", false},
+        {u"Семёнов Пётр", u"СЕМЁН", true},
+        {u"СЕМЁНОВ", u"семён", true},
+        {u"Семёнов", u"семен", false},
+        {u"Smith John", u"JOHN", true},
+        {u"Яковлев", u"я", true},
+        {u"ЯКОВЛЕВ", u"яковлев", true},
+        {u"Щукин-Эрнст", u"н-э", true},
+        {u"А.Б.", u"а.б", true},
+        {u"Иванов", u"", false}, // an empty box finds nobody
+        {u"", u"а", false},
+    };
+    for (const Case& c : cases) {
+        const TAbonent r = makeRecord(c.name, "1", "0", "0", u"Вкл");
+        SCOPED_TRACE(r.Fio.str());
+        EXPECT_EQ(nameContains(r, lowerCase(cp(c.typed))), c.holds);
+    }
+    EXPECT_EQ(lowerCase(cp(u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ ABCXYZ 09")),
+              cp(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя abcxyz 09"));
+    EXPECT_EQ(lowerCase(cp(u"абв xyz")), cp(u"абв xyz"));
+}
+
+TEST(Rules, CountsOfAList) {
+    const std::vector<TAbonent> records = {
+        makeRecord(u"А", "1", "100", "40", u"Вкл"),       // owes 60
+        makeRecord(u"Б", "2", "10", "10", u"Выкл"),       // owes nothing
+        makeRecord(u"В", "3", "5", "0", u"Выкл"),         // owes 5
+        makeRecord(u"Г", "4", "5", "", u"Вкл"),           // no balance: owes nothing
+        makeRecord(u"Д", "5", "0", "500", u"вкл"),        // neither on nor off as written
+        makeRecord(u"Е", "6", "$FFFFFFFF", "0", u"Откл"), // owes -1: nothing, it is a credit of 1
+    };
+    const Counts c = countsOf(records);
+    EXPECT_EQ(c.subscribers, 6);
+    EXPECT_EQ(c.debtors, 2);
+    EXPECT_EQ(c.debt, 65);
+    EXPECT_EQ(c.on, 2);
+    EXPECT_EQ(c.off, 2);
+    const Counts none = countsOf({});
+    EXPECT_EQ(none.subscribers + none.debtors + none.on + none.off, 0);
+    EXPECT_EQ(none.debt, 0);
+
+    // The total debt does not wrap where one balance would.
+    const std::vector<TAbonent> deep(3, makeRecord(u"Ж", "7", "2147483647", "0", u"Вкл"));
+    EXPECT_EQ(countsOf(deep).debt, 3LL * 2147483647);
+}

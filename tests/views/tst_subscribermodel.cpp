@@ -13,6 +13,7 @@ private slots:
     void theMainGridShowsPhoneChargeAndBalance();
     void everyDebtorHasARowOfItsOwn();
     void aReloadShowsTheNewRecords();
+    void everySortedRowNamesItsFilePosition();
 };
 
 namespace {
@@ -65,7 +66,7 @@ void SubscriberModelTest::theMainGridShowsPhoneChargeAndBalance() {
 }
 
 // Debtors share phones, or have none: each has its row, with its own balance and activity, and
-// names its own position.
+// names its own position; the largest debt comes first.
 void SubscriberModelTest::everyDebtorHasARowOfItsOwn() {
     TempDir dir;
     writeFile("abonent", fileOf({makeRecord(u"А", "89001112233", "20", "10", u"Вкл"),
@@ -86,9 +87,9 @@ void SubscriberModelTest::everyDebtorHasARowOfItsOwn() {
     const struct {
         QStringList cells;
         int position;
-    } expected[] = {{{"89001112233", "-10", "Вкл"}, 0},
+    } expected[] = {{{"", "-40", "Вкл"}, 3},
                     {{"", "-30", "Выкл"}, 2},
-                    {{"", "-40", "Вкл"}, 3},
+                    {{"89001112233", "-10", "Вкл"}, 0},
                     {{"89001112233", "-1", "Откл"}, 6}};
     for (int row = 0; row < 4; ++row) {
         QCOMPARE(rowOf(debtors, row), expected[row].cells);
@@ -111,6 +112,59 @@ void SubscriberModelTest::aReloadShowsTheNewRecords() {
     records.reload();
     QCOMPARE(main.rowCount(), 5);
     QCOMPARE(rowOf(main, 4), QStringList{"80000000004"});
+}
+
+// Sorted by any column, either way, or back in file order: each row names the file position of
+// the record it shows, amounts sort by value, a record without a balance comes last, and
+// records alike keep their file order.
+void SubscriberModelTest::everySortedRowNamesItsFilePosition() {
+    TempDir dir;
+    writeFile("abonent", fileOf({makeRecord(u"Б", "89002", "100", "50", u"Вкл"),  // -50
+                                 makeRecord(u"а", "89001", "20", "", u"Вкл"),     // none
+                                 makeRecord(u"В", "", "5", "200", u"Вкл"),        // 195
+                                 makeRecord(u"А", "89003", "100", "50", u"Выкл"), // -50
+                                 makeRecord(u"б", "89001", "7", "7", u"Вкл"),     // 0
+                                 makeRecord(u"Г", "9", "-3", "-1000", u"Вкл")})); // -997
+    SubscriberStore store;
+    store.load();
+    SubscriberTableModel records(store);
+    SubscriberColumns main(records, {SubscriberTableModel::Phone, SubscriberTableModel::Charge,
+                                     SubscriberTableModel::Balance});
+    const struct {
+        int column;
+        Qt::SortOrder order;
+        QList<int> positions;
+    } cases[] = {
+        {0, Qt::AscendingOrder, {2, 1, 4, 0, 3, 5}}, // "" < "89001" < ... < "9", by characters
+        {0, Qt::DescendingOrder, {5, 3, 0, 1, 4, 2}},
+        {1, Qt::AscendingOrder, {5, 2, 4, 1, 0, 3}}, // -3, 5, 7, 20, 100, 100: by value
+        {1, Qt::DescendingOrder, {0, 3, 1, 4, 2, 5}},
+        {2, Qt::AscendingOrder, {5, 0, 3, 4, 2, 1}},  // no balance last
+        {2, Qt::DescendingOrder, {2, 4, 0, 3, 5, 1}}, // and last again
+        {-1, Qt::AscendingOrder, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        main.sort(c.column, c.order);
+        QList<int> positions;
+        for (int row = 0; row < main.rowCount(); ++row) {
+            positions.append(main.positionOf(row));
+            QCOMPARE(main.rowOf(main.positionOf(row)), row);
+        }
+        QCOMPARE(positions, c.positions);
+        QCOMPARE(rowOf(main, 0).first(),
+                 QString::fromLatin1(store.record(c.positions.first()).Telefon.str()));
+    }
+    // A reload keeps the order and sorts the new records into it.
+    main.sort(2, Qt::AscendingOrder);
+    writeFile("abonent", fileOf({makeRecord(u"Б", "1", "0", "10", u"Вкл"),
+                                 makeRecord(u"В", "2", "0", "-10", u"Вкл"),
+                                 makeRecord(u"Г", "3", "0", "5", u"Вкл")}));
+    store.load();
+    records.reload();
+    QList<int> positions;
+    for (int row = 0; row < main.rowCount(); ++row)
+        positions.append(main.positionOf(row));
+    QCOMPARE(positions, (QList<int>{1, 2, 0}));
 }
 
 QTEST_MAIN(SubscriberModelTest)

@@ -278,13 +278,30 @@ void CommandsTest::theMenuBarHasItsItemsInOrder() {
         titles << shownCaption(a->text());
     QCOMPARE(titles, (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
                                   QStringLiteral("Настройки"), QStringLiteral("Справка")}));
-    QStringList grid;
-    for (QAction* a : f.w->Form1->PopupMenu2()->actions())
-        grid << shownCaption(a->text());
-    QCOMPARE(grid, (QStringList{QStringLiteral("Добавить"), QStringLiteral("Редактировать"),
-                                QStringLiteral("Удалить"), QStringLiteral("Справка по абонету")}));
-    for (QAction* a : f.control<QMenuBar>("MainMenu1")->findChildren<QAction*>())
-        QVERIFY(a->shortcut().isEmpty());
+    // The items a menu had come first, as they were; the daily work's follow, each group behind
+    // a separator ("-").
+    const auto itemsOf = [](const QMenu* m) {
+        QStringList items;
+        for (QAction* a : m->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : shownCaption(a->text()));
+        return items;
+    };
+    QCOMPARE(itemsOf(f.w->Form1->PopupMenu2()),
+             (QStringList{QStringLiteral("Добавить"), QStringLiteral("Редактировать"),
+                          QStringLiteral("Удалить"), QStringLiteral("Справка по абонету"),
+                          QStringLiteral("-"), QStringLiteral("Принять оплату…")}));
+    QCOMPARE(
+        itemsOf(f.control<QMenu>("N5")),
+        (QStringList{QStringLiteral("Добавить абонента"), QStringLiteral("Редактировать абонента"),
+                     QStringLiteral("Удалить абонента"), QStringLiteral("-"),
+                     QStringLiteral("Принять оплату…"), QStringLiteral("-"),
+                     QStringLiteral("Найти по имени…"), QStringLiteral("Найти следующего"),
+                     QStringLiteral("Найти предыдущего")}));
+    // The menus' own titles have no keys.
+    for (QAction* a : f.control<QMenuBar>("MainMenu1")->findChildren<QAction*>()) {
+        if (a->menu())
+            QVERIFY(a->shortcut().isEmpty());
+    }
 }
 
 QTEST_MAIN_WRAPPER(CommandsTest, QTEST_MAIN_SETUP() setUpApplication();)

@@ -38,6 +38,7 @@ class ViewsTest : public QObject {
     PictureImage* findButton() { return f.control<PictureImage>("Image2"); }
     StringGrid* debtorsGrid() { return child<StringGrid>(f.w->Dolg(), "StringGrid1"); }
     PictureImage* switchOffButton() { return child<PictureImage>(f.w->Dolg(), "Image1"); }
+    PictureImage* switchOnButton() { return child<PictureImage>(f.w->Dolg(), "Image3"); }
 
     // Opens the debtors window, runs `inside` while it is up, then closes it.
     void withDebtors(const std::function<void()>& inside) {
@@ -82,8 +83,9 @@ private slots:
 
     // Debtors window.
     void noDebtorsLeavesOnlyTheHeadings();
-    void debtorsAreListedInGridOrderOnce();
+    void debtorsAreListedLargestDebtFirstOnce();
     void switchingOffWritesOnlyTheActivity();
+    void switchingOnBesideTheSwitchOff();
     void theHighlightedOfTwoEqualPhonesIsSwitchedOff();
     void anEmptyListSwitchesNobodyOff();
     void theListHasTheFocusAtEveryOpening();
@@ -278,11 +280,11 @@ void ViewsTest::noDebtorsLeavesOnlyTheHeadings() {
     QCOMPARE(rows, QStringList{});
 }
 
-void ViewsTest::debtorsAreListedInGridOrderOnce() {
+void ViewsTest::debtorsAreListedLargestDebtFirstOnce() {
     writeFile("abonent", fileOf({debtor("11", "10", "5"), debtor("22", "1", "1"),
                                  debtor("33", "30", "0", u"Выкл"), debtor("44", "7", "6")}));
     f.showMain();
-    const QStringList expected{QStringLiteral("11|-5|Вкл"), QStringLiteral("33|-30|Выкл"),
+    const QStringList expected{QStringLiteral("33|-30|Выкл"), QStringLiteral("11|-5|Вкл"),
                                QStringLiteral("44|-1|Вкл")};
     for (int showing = 0; showing < 2; ++showing) {
         QStringList rows;
@@ -312,11 +314,12 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
     Seen first;
     Seen again;
     withDebtors([&] {
-        debtorsGrid()->selectCell(0, 1); // "22"
+        // The largest debt first: "33" (-10), then "22" (-5); "11" owes nothing.
+        debtorsGrid()->selectCell(0, 2); // "22"
         QTest::mouseClick(switchOffButton(), Qt::LeftButton);
         first = {f.messages, readFile("abonent"), f.store->record(1).Aktivnost.str(), debtorRows()};
         // A subscriber already off is written off again.
-        debtorsGrid()->selectCell(0, 2);
+        debtorsGrid()->selectCell(0, 1);
         QTest::mouseClick(switchOffButton(), Qt::LeftButton);
         again = {f.messages, readFile("abonent"), {}, {}};
     });
@@ -325,15 +328,43 @@ void ViewsTest::switchingOffWritesOnlyTheActivity() {
     QCOMPARE(first.file.substr(76 + 65, 5), std::string("\x04\xC2\xFB\xEA\xEB"));
     QCOMPARE(first.file.substr(76 + 70), before.substr(76 + 70));
     QCOMPARE(first.activity, cp(u"Выкл"));
-    QVERIFY(!first.rows.isEmpty());
-    QCOMPARE(first.rows.first(), QStringLiteral("22|-5|Выкл")); // the open list shows it at once
+    QCOMPARE(first.rows.size(), 2);
+    QCOMPARE(first.rows[1], QStringLiteral("22|-5|Выкл")); // the open list shows it at once
     QCOMPARE(again.messages.size(), 2);
     QCOMPARE(again.file.substr(0, 152), first.file.substr(0, 152));
 
     QStringList rows;
     withDebtors([&] { rows = debtorRows(); });
-    QVERIFY(!rows.isEmpty());
-    QCOMPARE(rows.first(), QStringLiteral("22|-5|Выкл"));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1], QStringLiteral("22|-5|Выкл"));
+}
+
+// The debtor highlighted is switched on, whichever activity they had; only the activity is
+// written, and the open list shows it at once.
+void ViewsTest::switchingOnBesideTheSwitchOff() {
+    const auto records =
+        std::vector<TAbonent>{debtor("11", "10", "5", u"Выкл"), debtor("22", "20", "5", u"Выкл"),
+                              debtor("33", "1", "0", u"Откл")};
+    const std::string before = fileOf(records);
+    writeFile("abonent", before);
+    f.showMain();
+    QStringList rows;
+    std::string file;
+    withDebtors([&] {
+        debtorsGrid()->selectCell(0, 2); // "11" (-5), after "22" (-15)
+        QTest::mouseClick(switchOnButton(), Qt::LeftButton);
+        file = readFile("abonent");
+        debtorsGrid()->selectCell(0, 3); // "33"
+        QTest::mouseClick(switchOnButton(), Qt::LeftButton);
+        rows = debtorRows();
+    });
+    QCOMPARE(f.messages, (QStringList{QStringLiteral("Обслуживание абонента включено"),
+                                      QStringLiteral("Обслуживание абонента включено")}));
+    QCOMPARE(file.substr(65, 4), std::string("\x03\xC2\xEA\xEB"));
+    QCOMPARE(file.substr(0, 65), before.substr(0, 65));
+    QCOMPARE(file.substr(69), before.substr(69));
+    QCOMPARE(rows, (QStringList{"22|-15|Выкл", "11|-5|Вкл", "33|-1|Вкл"}));
+    QCOMPARE(readFile("abonent").substr(152 + 65, 4), std::string("\x03\xC2\xEA\xEB"));
 }
 
 // Two debtors with one phone, a payer with it too, and two debtors without one: the debtor
@@ -347,7 +378,7 @@ void ViewsTest::theHighlightedOfTwoEqualPhonesIsSwitchedOff() {
     struct Case {
         int row;      // in the debtors list
         int position; // in the data file
-    } const cases[] = {{2, 2}, {1, 0}, {3, 4}, {4, 5}};
+    } const cases[] = {{2, 2}, {1, 0}, {3, 5}, {4, 4}};
     for (const Case& c : cases) {
         writeFile("abonent", fileOf(records));
         f.restart();
@@ -358,7 +389,8 @@ void ViewsTest::theHighlightedOfTwoEqualPhonesIsSwitchedOff() {
             debtorsGrid()->selectCell(1, c.row);
             QTest::mouseClick(switchOffButton(), Qt::LeftButton);
         });
-        QCOMPARE(rows, (QStringList{"77|-5|Вкл", "77|-5|Вкл", "|-2|Вкл", "|-3|Вкл"}));
+        // The largest debt first; equal debts in file order.
+        QCOMPARE(rows, (QStringList{"77|-5|Вкл", "77|-5|Вкл", "|-3|Вкл", "|-2|Вкл"}));
         const std::string after = readFile("abonent");
         for (int p = 0; p < 6; ++p)
             QCOMPARE(after.substr(static_cast<std::size_t>(p) * 76 + 65, p == c.position ? 5 : 4),

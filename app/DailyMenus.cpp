@@ -1,0 +1,33 @@
+#include "DailyMenus.h"
+
+#include <QMenu>
+
+namespace {
+
+QAction* item(QMenu* m, const char* name, const QString& text, const QKeySequence& keys = {}) {
+    QAction* a = m->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(keys);
+    return a;
+}
+
+} // namespace
+
+DailyMenus addDailyMenus(QMenu* /*file*/, QMenu* edit, QMenu* grid) {
+    DailyMenus d;
+    edit->addSeparator();
+    // Ctrl+P prints; a payment takes Ctrl+Shift+P.
+    d.payment = item(edit, "PaymentAction", QStringLiteral("Принять &оплату…"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    edit->addSeparator();
+    d.find = item(edit, "FindAction", QStringLiteral("Найти по &имени…"),
+                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    d.findNext =
+        item(edit, "FindNextAction", QStringLiteral("Найти &следующего"), QKeySequence(Qt::Key_F3));
+    d.findPrevious = item(edit, "FindPreviousAction", QStringLiteral("Найти &предыдущего"),
+                          QKeySequence(Qt::SHIFT | Qt::Key_F3));
+
+    grid->addSeparator();
+    d.paymentInGrid = item(grid, "PaymentInGrid", QStringLiteral("Принять &оплату…"));
+    return d;
+}

@@ -1,0 +1,355 @@
+// An operator's daily work in the main window: a payment through its dialog, the status line,
+// the find-by-name row, and the grid sorted by a heading with the commands still acting on the
+// subscriber highlighted.
+#include "FindBar.h"
+#include "PaymentDialog.h"
+#include "PictureImage.h"
+#include "SpinEdit.h"
+#include "StringGrid.h"
+#include "Text.h"
+#include "UnitEdit.h"
+#include "UnitPodwerd.h"
+#include "WindowFixture.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QtTest>
+
+class DailyTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+    StringGrid* grid() { return f.w->Form1->grid(); }
+    PaymentDialog* payment() { return f.w->Form1->paymentDialog(); }
+    QString note(const char* name) { return f.control<QLabel>(QString::fromLatin1(name))->text(); }
+
+    void selectRow(int row) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(row - 1, 0)).center());
+    }
+    void clickHeading(int column) {
+        QHeaderView* h = grid()->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
+                                 h->height() / 2));
+    }
+    // The file positions of the grid's rows, top to bottom, by the phones they show.
+    QStringList phonesInGrid() {
+        QStringList phones;
+        for (int r = 1; r < grid()->RowCount(); ++r)
+            phones << grid()->Cells(0, r);
+        return phones;
+    }
+    TAbonent recordInFile(int position) {
+        const std::string bytes = readFile("abonent");
+        TAbonent r{};
+        std::memcpy(static_cast<void*>(&r), bytes.data() + position * 76, 76);
+        return r;
+    }
+    void type(QWidget* box, const QString& text) {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    void settle() { QCoreApplication::processEvents(); }
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void aPaymentGoesThroughItsDialogAndItsLedger();
+    void aPaymentThatClearsTheDebtOffersTheServiceBack_data();
+    void aPaymentThatClearsTheDebtOffersTheServiceBack();
+    void theStatusLineTellsWhoIsHighlightedAndHowMany();
+    void theFindRowFindsByPartOfTheNameAsTheOperatorTypes();
+    void aSortedGridStillActsOnTheSubscriberHighlighted();
+};
+
+void DailyTest::aPaymentGoesThroughItsDialogAndItsLedger() {
+    const std::vector<TAbonent> records = {
+        makeRecord(u"Петров", "89031112233", "10", "50", u"Вкл"),
+        makeRecord(u"Иванова Мария", "89161234567", "100", "40", u"Вкл")};
+    const std::string before = fileOf(records);
+    writeFile("abonent", before);
+    f.showMain();
+    selectRow(2);
+    struct Seen {
+        QString title, name, phone, paid, balance, offered, after, typedAfter;
+        QStringList refusal;
+        bool openAfterRefusal = false;
+        std::string fileAfterRefusal;
+    } seen;
+    {
+        ModalAnswer answer(payment(), [&] {
+            seen.title = payment()->windowTitle();
+            seen.name = child<QLabel>(payment(), "PaymentName")->text();
+            seen.phone = child<QLabel>(payment(), "PaymentPhone")->text();
+            seen.paid = child<QLabel>(payment(), "PaymentPaid")->text();
+            seen.balance = child<QLabel>(payment(), "PaymentBalanceBefore")->text();
+            seen.offered = payment()->amountText();
+            seen.after = payment()->balanceAfterText();
+            auto* amount = child<SpinEdit>(payment(), "PaymentAmount");
+            amount->setText(QStringLiteral("12,5")); // a comma: refused, nothing written
+            QTest::mouseClick(child<QPushButton>(payment(), "PaymentOk"), Qt::LeftButton);
+            seen.refusal = f.messages;
+            seen.openAfterRefusal = payment()->isVisible();
+            seen.fileAfterRefusal = readFile("abonent");
+            f.messages.clear();
+            amount->setText(QString());
+            type(amount->findChild<QLineEdit*>(), QStringLiteral("75"));
+            seen.typedAfter = payment()->balanceAfterText();
+            QTest::keyClick(amount, Qt::Key_Return);
+        });
+        f.trigger("PaymentAction");
+    }
+    QCOMPARE(seen.title, QStringLiteral("Принять оплату"));
+    QCOMPARE(seen.name, QStringLiteral("Иванова Мария"));
+    QCOMPARE(seen.phone, QStringLiteral("89161234567"));
+    QCOMPARE(seen.paid, QStringLiteral("40"));
+    QCOMPARE(seen.balance, QStringLiteral("-60"));
+    QCOMPARE(seen.offered, QStringLiteral("60")); // what the debtor owes
+    QCOMPARE(seen.after, QStringLiteral("0"));
+    QCOMPARE(seen.refusal.size(), 1);
+    QVERIFY2(seen.refusal[0].contains(QStringLiteral("«12,5»")), qPrintable(seen.refusal[0]));
+    QVERIFY(seen.openAfterRefusal);
+    QCOMPARE(seen.fileAfterRefusal, before);
+    QCOMPARE(seen.typedAfter, QStringLiteral("15"));
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+
+    // The paid amount grows by the payment; nothing else in the file changes.
+    auto expected = records;
+    expected[1].SummaVnes.assign("115");
+    QCOMPARE(readFile("abonent"), fileOf(expected));
+    QCOMPARE(grid()->Cells(2, 2), QStringLiteral("15"));
+    QCOMPARE(grid()->Row(), 2); // still the subscriber who paid
+    // The ledger: its header and one line for the payment, in UTF-8.
+    const QStringList ledger =
+        QString::fromUtf8(readFile("abonent-payments.csv")).split(QStringLiteral("\r\n"));
+    QCOMPARE(ledger.size(), 3);
+    QCOMPARE(ledger[2], QString());
+    QVERIFY2(ledger[1].endsWith(QStringLiteral(";\"89161234567\";\"Иванова Мария\";75;115")),
+             qPrintable(ledger[1]));
+    QVERIFY(
+        QDateTime::fromString(ledger[1].left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+
+    // A cancelled dialog takes nothing.
+    {
+        ModalAnswer answer(payment(), [&] { QTest::keyClick(payment(), Qt::Key_Escape); });
+        f.trigger("PaymentInGrid");
+    }
+    QCOMPARE(readFile("abonent"), fileOf(expected));
+    QCOMPARE(QString::fromUtf8(readFile("abonent-payments.csv")).count(QStringLiteral("\r\n")), 2);
+    QVERIFY(f.messages.isEmpty());
+}
+
+void DailyTest::aPaymentThatClearsTheDebtOffersTheServiceBack_data() {
+    QTest::addColumn<QString>("activity");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("activityAfter");
+    // The subscriber was charged 100 and has paid 40.
+    QTest::newRow("off, debt cleared, switched on")
+        << QStringLiteral("Выкл") << QStringLiteral("60") << true << true << QStringLiteral("Вкл");
+    QTest::newRow("off, more than the debt, left off")
+        << QStringLiteral("Выкл") << QStringLiteral("100") << false << true
+        << QStringLiteral("Выкл");
+    QTest::newRow("off, still owing") << QStringLiteral("Выкл") << QStringLiteral("59") << true
+                                      << false << QStringLiteral("Выкл");
+    QTest::newRow("on already") << QStringLiteral("Вкл") << QStringLiteral("60") << true << false
+                                << QStringLiteral("Вкл");
+}
+
+void DailyTest::aPaymentThatClearsTheDebtOffersTheServiceBack() {
+    QFETCH(QString, activity);
+    QFETCH(QString, amount);
+    QFETCH(bool, answer);
+    QFETCH(bool, offered);
+    QFETCH(QString, activityAfter);
+    writeFile("abonent",
+              fileOf({makeRecord(u"Сидоров", "89001112233", "100", "40", activity.toStdU16String()),
+                      makeRecord(u"Петров", "89031112233", "10", "50", u"Вкл")}));
+    f.showMain();
+    selectRow(1);
+    MessageBox::answerNextQuestion(answer);
+    {
+        ModalAnswer a(payment(), [&] {
+            child<SpinEdit>(payment(), "PaymentAmount")->setText(amount);
+            QTest::mouseClick(child<QPushButton>(payment(), "PaymentOk"), Qt::LeftButton);
+        });
+        f.trigger("PaymentAction");
+    }
+    const TAbonent after = recordInFile(0);
+    QCOMPARE(fromCp(after.Aktivnost.view()), activityAfter);
+    QCOMPARE(QString::fromLatin1(after.SummaVnes.str()), QString::number(40 + amount.toInt()));
+    QStringList expected;
+    if (offered)
+        expected << QStringLiteral("Оплата принята. Остаток абонента «Сидоров» теперь %1: долга "
+                                   "больше нет, а обслуживание отключено. Включить обслуживание?")
+                        .arg(amount.toInt() - 60);
+    if (offered && answer)
+        expected << QStringLiteral("Обслуживание абонента включено");
+    QCOMPARE(f.messages, expected);
+    QCOMPARE(grid()->Row(), 1);
+    // A question left unasked leaves its answer for the next one: answer it away.
+    if (!offered)
+        MessageBox::answerNextQuestion(false);
+}
+
+void DailyTest::theStatusLineTellsWhoIsHighlightedAndHowMany() {
+    writeFile("abonent", fileOf({makeRecord(u"Иванова Мария", "89161234567", "100", "40", u"Выкл"),
+                                 makeRecord(u"Петров", "89031112233", "10", "1050", u"Вкл"),
+                                 makeRecord(u"", "", "5", "", u"Вкл"),
+                                 makeRecord(u"Сидоров", "89001112233", "2000", "0", u"Вкл")}));
+    f.w->Form1->Show();
+    // Under the cover the line is not shown.
+    QVERIFY(!f.w->Form1->statusBar()->isVisible());
+    f.uncover();
+    settle();
+    QVERIFY(f.w->Form1->statusBar()->isVisible());
+    QCOMPARE(note("SubscriberNote"),
+             QStringLiteral("Иванова Мария, телефон 89161234567, остаток -60, Выкл"));
+    QCOMPARE(note("CountsNote"), QStringLiteral("Абонентов: 4, должников: 2, их долг: 2\u00A0060, "
+                                                "Вкл: 3, Выкл: 1"));
+    selectRow(3);
+    QCOMPARE(note("SubscriberNote"),
+             QStringLiteral("без имени, телефон не указан, остаток не рассчитан, Вкл"));
+    QTest::keyClick(grid(), Qt::Key_Up);
+    QCOMPARE(note("SubscriberNote"),
+             QStringLiteral("Петров, телефон 89031112233, остаток 1040, Вкл"));
+
+    // A change brings the counts up to date.
+    MessageBox::answerNextQuestion(false);
+    selectRow(4);
+    {
+        ModalAnswer a(payment(), [&] {
+            child<SpinEdit>(payment(), "PaymentAmount")->setText(QStringLiteral("2000"));
+            QTest::mouseClick(child<QPushButton>(payment(), "PaymentOk"), Qt::LeftButton);
+        });
+        f.trigger("PaymentAction");
+    }
+    settle();
+    QCOMPARE(note("SubscriberNote"),
+             QStringLiteral("Сидоров, телефон 89001112233, остаток 0, Вкл"));
+    QCOMPARE(note("CountsNote"), QStringLiteral("Абонентов: 4, должников: 1, их долг: 60, "
+                                                "Вкл: 3, Выкл: 1"));
+    MessageBox::answerNextQuestion(false);
+}
+
+void DailyTest::theFindRowFindsByPartOfTheNameAsTheOperatorTypes() {
+    writeFile("abonent", fileOf({makeRecord(u"Петрова", "1", "0", "0", u"Вкл"),
+                                 makeRecord(u"Иванов", "2", "0", "5", u"Вкл"),
+                                 makeRecord(u"Сидоров", "3", "0", "0", u"Вкл"),
+                                 makeRecord(u"ИВАНОВА Мария", "4", "0", "1", u"Вкл"),
+                                 makeRecord(u"иваненко", "5", "0", "9", u"Вкл")}));
+    f.showMain();
+    f.trigger("FindAction");
+    auto* box = f.control<QLineEdit>("FindBox");
+    auto* bar = f.control<FindBar>("FindBar");
+    QVERIFY(bar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), box);
+
+    // Each step: what is typed (or the key pressed), the phone highlighted, what the row says.
+    struct Step {
+        QString typed;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString phone;
+        QString result;
+    } const steps[] = {
+        {QStringLiteral("и"), 0, {}, "2", QStringLiteral("1 из 4")}, // Иванов: Петрова has none
+        {QStringLiteral("в"), 0, {}, "2", QStringLiteral("1 из 3")}, // "ив" stays on Иванов
+        {QStringLiteral("а"), 0, {}, "2", QStringLiteral("1 из 3")},
+        {{}, Qt::Key_F3, {}, "4", QStringLiteral("2 из 3")},
+        {{}, Qt::Key_Return, {}, "5", QStringLiteral("3 из 3")},
+        {{}, Qt::Key_F3, {}, "2", QStringLiteral("1 из 3")},                // round to the first
+        {{}, Qt::Key_F3, Qt::ShiftModifier, "5", QStringLiteral("3 из 3")}, // and back
+        {QStringLiteral("нова"), 0, {}, "4", QStringLiteral("1 из 1")},     // "иванова"
+        {QStringLiteral("я"), 0, {}, "4", QStringLiteral("Не найдено")},    // a miss stays put
+    };
+    for (const Step& s : steps) {
+        if (s.key)
+            QTest::keyClick(box, Qt::Key(s.key), s.modifiers);
+        else
+            type(box, s.typed);
+        QCOMPARE(grid()->Cells(0, grid()->Row()), s.phone);
+        QCOMPARE(bar->result(), s.result);
+    }
+    QCOMPARE(note("SubscriberNote"), QStringLiteral("ИВАНОВА Мария, телефон 4, остаток 1, Вкл"));
+
+    // In a sorted grid the matches come in the grid's order.
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(QApplication::focusWidget(), grid());
+    clickHeading(2);
+    clickHeading(2); // the largest balance first: 5, 2, 4, then 1 and 3
+    f.trigger("FindAction");
+    box->clear();
+    type(box, QStringLiteral("ИВАН"));
+    QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("4")); // from the highlighted row
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("5"));
+    QCOMPARE(grid()->Row(), 1);
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("2"));
+    QCOMPARE(grid()->Row(), 2);
+}
+
+void DailyTest::aSortedGridStillActsOnTheSubscriberHighlighted() {
+    std::vector<TAbonent> records = {makeRecord(u"А", "11", "10", "20", u"Вкл"), // +10
+                                     makeRecord(u"Б", "22", "500", "0", u"Вкл"), // -500
+                                     makeRecord(u"В", "33", "10", "5", u"Вкл"),  // -5
+                                     makeRecord(u"Г", "44", "0", "7", u"Вкл")};  // +7
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    auto* heading = grid()->horizontalHeader();
+    clickHeading(2);
+    QCOMPARE(phonesInGrid(), (QStringList{"22", "33", "44", "11"}));
+    QCOMPARE(heading->sortIndicatorSection(), 2);
+    QCOMPARE(heading->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // The top debtor, highlighted, is the one the dialog opens and the edit writes.
+    selectRow(1);
+    QCOMPARE(note("SubscriberNote"), QStringLiteral("Б, телефон 22, остаток -500, Вкл"));
+    QString opened;
+    {
+        ModalAnswer a(f.w->Editi(), [&] {
+            opened = child<QLineEdit>(f.w->Editi(), "Edit1")->text();
+            child<SpinEdit>(f.w->Editi(), "SpinEdit2")->setText(QStringLiteral("600"));
+            QTest::mouseClick(child<PictureImage>(f.w->Editi(), "Image1"), Qt::LeftButton);
+        });
+        f.trigger("N7");
+    }
+    QCOMPARE(opened, QStringLiteral("Б"));
+    records[1].SummaVnes.assign("600");
+    QCOMPARE(readFile("abonent"), fileOf(records));
+    // The order holds after the reload: Б, now +100, is the largest balance.
+    QCOMPARE(phonesInGrid(), (QStringList{"33", "44", "11", "22"}));
+    QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("22"));
+
+    // Reversed, then the highlighted row deleted: the one shown goes, whatever its file row.
+    clickHeading(2);
+    QCOMPARE(phonesInGrid(), (QStringList{"22", "11", "44", "33"}));
+    QCOMPARE(heading->sortIndicatorOrder(), Qt::DescendingOrder);
+    selectRow(3); // "44", the last in the file
+    {
+        ModalAnswer a(f.w->Podwerd(), [&] {
+            QTest::mouseClick(child<PictureImage>(f.w->Podwerd(), "Image2"), Qt::LeftButton);
+        });
+        f.trigger("N8");
+    }
+    records.erase(records.begin() + 3);
+    QCOMPARE(readFile("abonent"), fileOf(records));
+    QCOMPARE(phonesInGrid(), (QStringList{"22", "11", "33"}));
+
+    // A third click: the file's order again.
+    clickHeading(2);
+    QCOMPARE(phonesInGrid(), (QStringList{"11", "22", "33"}));
+    QCOMPARE(heading->sortIndicatorSection(), -1);
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+}
+
+QTEST_MAIN_WRAPPER(DailyTest, QTEST_MAIN_SETUP() setUpApplication();)
+#include "tst_daily.moc"
