@@ -4,14 +4,19 @@
 
 class QWidget;
 
-// The standard open and save dialogs. Tests can give the next answer in advance.
+// The open and save dialogs. Both are Qt's own dialog rather than the desktop's, so that they
+// look and speak alike everywhere: Russian throughout, their columns wide enough to read. They
+// start in the folder of the file last chosen in either, kept in "telstation/dialogs.ini" under
+// the XDG config folder; at first, in the operator's documents folder (the home folder when
+// there is none). The save dialog asks before it replaces a file. Tests can give the next answer
+// in advance.
 class FileDialogs {
 public:
     // The chosen path, or an empty string when the operator cancels.
     static QString open(QWidget* parent);
     static QString save(QWidget* parent);
 
-    // The next dialog is not shown and answers `path` (empty: cancelled).
+    // The next dialog is not shown and answers `path` (empty: cancelled); nothing is remembered.
     static void setNextAnswer(const QString& path);
 
 private:

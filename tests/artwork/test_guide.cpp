@@ -2,6 +2,7 @@
 // read with its headings, and an HTML page in UTF-8 that Qt's rich text (the program's own guide
 // window) reads with the same headings, lists and notes; a source it cannot write stops the
 // build naming the line.
+#include "DataFolderFiles.h"
 #include "guide.h"
 #include "outputfolder.h"
 
@@ -285,6 +286,22 @@ TEST(Guide, TheRealGuideIsAWindows1251RtfDocumentWithItsHeadings) {
         if (p.style >= 1 && p.style <= 3)
             headings.push_back(p);
     EXPECT_EQ(headings, expected);
+}
+
+// The operator finds in the guide every file the program may leave in the data folder, so that
+// none of them is taken for litter and deleted.
+TEST(Guide, TheDataFolderChapterNamesEveryFileOfTheFolder) {
+    const std::string source = readAll(TELSTATION_GUIDE_SOURCE);
+    const std::string heading = "\n# Где хранятся данные\n";
+    const std::size_t start = source.find(heading);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = source.find("\n# ", start + heading.size());
+    const std::string chapter = source.substr(start, end - start);
+    std::vector<std::string> names(std::begin(kDataFolderFiles), std::end(kDataFolderFiles));
+    names.push_back(kBackupFolderName);
+    for (const std::string& name : names)
+        EXPECT_NE(chapter.find("«" + name + "»"), std::string::npos) << name;
+    EXPECT_NE(chapter.find(std::to_string(kBackupsKept) + " последних"), std::string::npos);
 }
 
 TEST(Guide, TheBuildWritesWhatTheSourceSays) {
