@@ -13,8 +13,19 @@ QAction* item(QMenu* m, const char* name, const QString& text, const QKeySequenc
 
 } // namespace
 
-DailyMenus addDailyMenus(QMenu* /*file*/, QMenu* edit, QMenu* grid) {
+DailyMenus addDailyMenus(QMenu* file, QMenu* edit, QMenu* grid) {
     DailyMenus d;
+    file->addSeparator();
+    d.print = item(file, "PrintAction", QStringLiteral("&Печать…"), QKeySequence::Print);
+    d.printDebtors = item(file, "PrintDebtorsAction", QStringLiteral("Печать &должников…"));
+    d.pdf = item(file, "PdfAction", QStringLiteral("&Сохранить в PDF…"));
+    d.pdfDebtors = item(file, "PdfDebtorsAction", QStringLiteral("Сохранить д&олжников в PDF…"));
+    file->addSeparator();
+    d.exportCsv = item(file, "ExportCsvAction", QStringLiteral("Выгрузить в &таблицу (CSV)…"));
+    d.importCsv = item(file, "ImportCsvAction", QStringLiteral("Загрузить из табл&ицы (CSV)…"));
+    file->addSeparator();
+    d.restore = item(file, "RestoreAction", QStringLiteral("Восстановить из &резервной копии…"));
+
     edit->addSeparator();
     // Ctrl+P prints; a payment takes Ctrl+Shift+P.
     d.payment = item(edit, "PaymentAction", QStringLiteral("Принять &оплату…"),

@@ -4,6 +4,7 @@
 #include "AutoSize.h"
 #include "ButtonPictures.h"
 #include "Cover.h"
+#include "Csv.h"
 #include "DataFolderFiles.h"
 #include "DesignPictures.h"
 #include "FileDialogs.h"
@@ -12,11 +13,15 @@
 #include "FormShow.h"
 #include "Guard.h"
 #include "GuideWindow.h"
+#include "ImportDialog.h"
 #include "KeyActions.h"
+#include "ListReport.h"
 #include "LookupPanel.h"
 #include "MessageBox.h"
 #include "PaymentDialog.h"
 #include "PopupMenus.h"
+#include "PrintDialog.h"
+#include "RestoreDialog.h"
 #include "Rules.h"
 #include "StatusTexts.h"
 #include "SubscriberStore.h"
@@ -34,10 +39,14 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrinter>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -191,6 +200,8 @@ TPodwerd* TForm1::Podwerd() { return onFirstUse(podwerd_, {337, 313}, false); }
 PaymentDialog* TForm1::paymentDialog() {
     return onFirstUse(payment_, {335, 200}, true, static_cast<PaymentHost&>(*this));
 }
+ImportDialog* TForm1::importDialog() { return onFirstUse(import_, {180, 120}, true); }
+RestoreDialog* TForm1::restoreDialog() { return onFirstUse(restore_, {290, 180}, true); }
 
 StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 
@@ -218,7 +229,14 @@ void TForm1::connectCommands() {
                {{daily_.payment, daily_.paymentInGrid}, &TForm1::PaymentClick},
                {{daily_.find}, &TForm1::FindClick},
                {{daily_.findNext}, &TForm1::FindNextClick},
-               {{daily_.findPrevious}, &TForm1::FindPreviousClick}};
+               {{daily_.findPrevious}, &TForm1::FindPreviousClick},
+               {{daily_.print}, &TForm1::PrintClick},
+               {{daily_.printDebtors}, &TForm1::PrintDebtorsClick},
+               {{daily_.pdf}, &TForm1::PdfClick},
+               {{daily_.pdfDebtors}, &TForm1::PdfDebtorsClick},
+               {{daily_.exportCsv}, &TForm1::ExportCsvClick},
+               {{daily_.importCsv}, &TForm1::ImportCsvClick},
+               {{daily_.restore}, &TForm1::RestoreClick}};
     for (const auto& [sources, action] : map) {
         for (QAction* a : sources)
             connect(a, &QAction::triggered, this, guard(this, action));
@@ -593,6 +611,123 @@ void TForm1::FindPreviousClick() {
         findBar_->open();
     else
         findBar_->findPrevious();
+}
+
+std::unique_ptr<QTextDocument> TForm1::report(bool debtors) const {
+    std::vector<int> positions;
+    if (debtors) {
+        positions.resize(static_cast<std::size_t>(store_.count()));
+        for (int p = 0; p < store_.count(); ++p)
+            positions[static_cast<std::size_t>(p)] = p;
+    } else {
+        positions.reserve(static_cast<std::size_t>(shown_->rowCount()));
+        for (int row = 0; row < shown_->rowCount(); ++row)
+            positions.push_back(shown_->positionOf(row));
+    }
+    const auto& unread = store_.unread();
+    return ListReport::document(
+        store_.records(), positions, debtors ? ListReport::Which::Debtors : ListReport::Which::All,
+        QDateTime::currentDateTime(), unread ? unreadNote(store_.count(), *unread) : QString());
+}
+
+void TForm1::printList(bool debtors) {
+    const QString title =
+        ListReport::title(debtors ? ListReport::Which::Debtors : ListReport::Which::All);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+    printer.setDocName(title);
+    if (!PrintDialog::Execute(printer, this))
+        return;
+    const auto doc = report(debtors);
+    if (ListReport::paint(*doc, printer) == 0)
+        throw AppError(
+            toCp(QStringLiteral("«%1» не напечатан: печать на «%2» не началась. "
+                                "Проверьте принтер или путь к файлу.")
+                     .arg(title, printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                    : printer.outputFileName())));
+}
+
+void TForm1::saveListAsPdf(bool debtors) {
+    const QString title =
+        ListReport::title(debtors ? ListReport::Which::Debtors : ListReport::Which::All);
+    const QString path = FileDialogs::save(
+        this, {QStringLiteral("Сохранить в PDF"), QStringLiteral("Документы PDF (*.pdf)"),
+               QStringLiteral("pdf"), title + QStringLiteral(".pdf")});
+    if (path.isEmpty())
+        return;
+    const auto doc = report(debtors);
+    const QByteArray pdf = ListReport::pdf(*doc, title);
+    if (store_.exportDocument(path.toStdString(), pdf.toStdString()) == Durability::NotYetCertain)
+        MessageBox::error(this, notYetCertain());
+}
+
+void TForm1::PrintClick() { printList(false); }
+void TForm1::PrintDebtorsClick() { printList(true); }
+void TForm1::PdfClick() { saveListAsPdf(false); }
+void TForm1::PdfDebtorsClick() { saveListAsPdf(true); }
+
+void TForm1::ExportCsvClick() {
+    const QString path = FileDialogs::save(
+        this, {QStringLiteral("Выгрузить в таблицу"), QStringLiteral("Таблицы CSV (*.csv)"),
+               QStringLiteral("csv"), QStringLiteral("Абоненты.csv")});
+    if (path.isEmpty())
+        return;
+    if (store_.exportCsv(path.toStdString()) == Durability::NotYetCertain)
+        MessageBox::error(this, notYetCertain());
+}
+
+void TForm1::ImportCsvClick() {
+    const QString path = FileDialogs::open(this, {QStringLiteral("Загрузить из таблицы"),
+                                                  QStringLiteral("Таблицы CSV (*.csv *.txt)"),
+                                                  {},
+                                                  {}});
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(toCp(QStringLiteral("Файл «%1» не прочитан: его не удалось открыть.\n%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString())));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(toCp(QStringLiteral("Файл «%1» не прочитан до конца.\n%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString())));
+    const CsvImport rows = readCsv(std::string_view(bytes.constData(), bytes.size()));
+    if (!importDialog()->confirm(path, rows))
+        return;
+    const int before = store_.count();
+    reloadAfterChange(QStringLiteral("Абоненты из таблицы добавлены"),
+                      store_.append(rows.accepted));
+    highlight(before);
+    MessageBox::information(
+        this, QStringLiteral("Добавлены в конец списка: %1.")
+                  .arg(subscribersText(static_cast<long long>(rows.accepted.size()))));
+}
+
+void TForm1::RestoreClick() {
+    const auto copies = store_.backups();
+    if (copies.empty()) {
+        MessageBox::information(this, QStringLiteral("Резервных копий файла данных нет: папка "
+                                                     "«abonent-backups» пуста или её нет."));
+        return;
+    }
+    std::vector<RestoreDialog::Copy> shown;
+    for (const auto& c : copies) {
+        std::tm made = c.made;
+        shown.push_back({QDateTime(QDate(made.tm_year + 1900, made.tm_mon + 1, made.tm_mday),
+                                   QTime(made.tm_hour, made.tm_min, made.tm_sec)),
+                         c.records});
+    }
+    const auto chosen = restoreDialog()->choose(shown, store_.count());
+    if (!chosen)
+        return;
+    const auto& copy = copies[static_cast<std::size_t>(*chosen)];
+    reloadAfterChange(QStringLiteral("Файл данных восстановлен из резервной копии"),
+                      store_.restore(copy.path));
+    MessageBox::information(
+        this, QStringLiteral("Файл данных «abonent» восстановлен из копии от %1. Файл, который "
+                             "он заменил, сохранён среди резервных копий.")
+                  .arg(RestoreDialog::describe(shown[static_cast<std::size_t>(*chosen)])));
 }
 
 void TForm1::N12Click() { showModalForm(Dolg()); }

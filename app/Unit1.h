@@ -14,9 +14,12 @@
 class Appearance;
 class Cover;
 class FindBar;
+class ImportDialog;
 class PaymentDialog;
 class QLabel;
 class QMenu;
+class QTextDocument;
+class RestoreDialog;
 class StringGrid;
 class SubscriberColumns;
 class SubscriberStore;
@@ -50,6 +53,8 @@ public:
     TGrafic* Grafic();
     TPodwerd* Podwerd();
     PaymentDialog* paymentDialog();
+    ImportDialog* importDialog();
+    RestoreDialog* restoreDialog();
 
     // Shows the window; its show sequence runs first.
     void Show();
@@ -113,6 +118,13 @@ private:
     void FindClick();         // the find-by-name row
     void FindNextClick();     // the next subscriber whose name holds the text
     void FindPreviousClick(); // the one before
+    void PrintClick();        // print the list
+    void PrintDebtorsClick(); // print the debtors
+    void PdfClick();          // the list as a PDF file
+    void PdfDebtorsClick();   // the debtors as a PDF file
+    void ExportCsvClick();    // the list as a spreadsheet file
+    void ImportCsvClick();    // subscribers from a spreadsheet file
+    void RestoreClick();      // a backup copy put back
 
     // Loads the data file (2), or shows the open dialog (1), which changes nothing.
     void Sagruska(int mode);
@@ -149,6 +161,10 @@ private:
     void countsLater();
     // Highlights the record at a file position, wherever the grid's order shows it.
     void highlight(int position);
+    // The list or the debtors on paper, in the grid's order.
+    std::unique_ptr<QTextDocument> report(bool debtors) const;
+    void printList(bool debtors);
+    void saveListAsPdf(bool debtors);
     // After a payment that cleared a switched-off subscriber's debt: offers to switch them on.
     void offerSwitchOn(int position, const TAbonent& paid);
 
@@ -170,6 +186,8 @@ private:
     std::unique_ptr<TGrafic> grafic_;
     std::unique_ptr<TPodwerd> podwerd_;
     std::unique_ptr<PaymentDialog> payment_;
+    std::unique_ptr<ImportDialog> import_;
+    std::unique_ptr<RestoreDialog> restore_;
     PopupMenus menus_;
     DailyMenus daily_;
     Cover* cover_ = nullptr;

@@ -113,12 +113,12 @@ bool linksNotPossible(int err) {
 // refusing the change for an old one would only stop the operator's work. The removals need no
 // sync either: a copy that a power loss brings back is removed at the next backup.
 void removeOldest(const std::string& folder, const std::vector<Copy>& copies, std::size_t keep,
-                  const std::string& made) {
+                  const std::string& made, const std::string& spare) {
     std::size_t left = copies.size();
     for (const Copy& copy : copies) {
         if (left <= keep)
             return;
-        if (copy.name == made)
+        if (copy.name == made || folder + "/" + copy.name == spare)
             continue;
         fileSystem().unlink(folder + "/" + copy.name);
         --left;
@@ -154,7 +154,7 @@ std::vector<std::string> backupsOf(const std::string& file, const std::string& f
 }
 
 std::string backUp(const std::string& file, const std::string& folder, const std::tm& when,
-                   BackupBy how, std::size_t keep) {
+                   BackupBy how, std::size_t keep, const std::string& spare) {
     if (!hasBytes(file))
         return {};
     makeFolder(folder);
@@ -186,6 +186,6 @@ std::string backUp(const std::string& file, const std::string& folder, const std
 
     copies.push_back(made);
     std::sort(copies.begin(), copies.end(), madeEarlier);
-    removeOldest(folder, copies, keep, made.name);
+    removeOldest(folder, copies, keep, made.name, spare);
     return path;
 }

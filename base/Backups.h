@@ -34,6 +34,7 @@ enum class BackupBy {
 // Keeps `file` as it is now as a copy in `folder` (made when missing) dated `when`, and removes
 // the oldest copies beyond `keep`. The copy has reached the disk when this returns. Returns its
 // path, or an empty string when `file` is missing or empty and needs no copy. Throws InOutError
-// when the copy cannot be made; nothing else is changed then.
+// when the copy cannot be made; nothing else is changed then. The copy at `spare` (a path as
+// this returns them), if any, is not removed, however old.
 std::string backUp(const std::string& file, const std::string& folder, const std::tm& when,
-                   BackupBy how, std::size_t keep);
+                   BackupBy how, std::size_t keep, const std::string& spare = {});

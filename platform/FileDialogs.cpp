@@ -131,7 +131,8 @@ void fitColumns(QTreeView* list) {
     }
 }
 
-QString run(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode) {
+QString run(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode,
+            const FileDialogs::Kind& kind = {}) {
     QFileDialog dialog(parent, title);
     dialog.setObjectName(QStringLiteral("FileDialog"));
     // The desktop's own dialog would speak its own language, look its own way and keep Qt's
@@ -142,6 +143,12 @@ QString run(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode)
                                                        : QFileDialog::AnyFile);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setDirectory(startFolder());
+    if (!kind.filter.isEmpty())
+        dialog.setNameFilters({kind.filter, QStringLiteral("Все файлы (*)")});
+    if (!kind.suffix.isEmpty())
+        dialog.setDefaultSuffix(kind.suffix);
+    if (!kind.name.isEmpty())
+        dialog.selectFile(kind.name);
     auto* columns = new RussianColumns(&dialog);
     dialog.setProxyModel(columns);
 
@@ -196,4 +203,18 @@ QString FileDialogs::save(QWidget* parent) {
     // The data files have no extension of their own, so none is added. Qt's dialog asks before
     // it replaces a file, in Russian through its translation.
     return run(parent, QStringLiteral("Сохранить как"), QFileDialog::AcceptSave);
+}
+
+QString FileDialogs::open(QWidget* parent, const Kind& kind) {
+    QString path;
+    if (takeAnswer(path))
+        return path;
+    return run(parent, kind.title, QFileDialog::AcceptOpen, kind);
+}
+
+QString FileDialogs::save(QWidget* parent, const Kind& kind) {
+    QString path;
+    if (takeAnswer(path))
+        return path;
+    return run(parent, kind.title, QFileDialog::AcceptSave, kind);
 }

@@ -16,6 +16,18 @@ public:
     static QString open(QWidget* parent);
     static QString save(QWidget* parent);
 
+    // A dialog for files of one kind: its title, the filter it offers first ("Таблицы CSV
+    // (*.csv)"; "Все файлы" follows), the extension a typed name without one gets, and the name
+    // it proposes.
+    struct Kind {
+        QString title;
+        QString filter;
+        QString suffix;
+        QString name;
+    };
+    static QString open(QWidget* parent, const Kind& kind);
+    static QString save(QWidget* parent, const Kind& kind);
+
     // The next dialog is not shown and answers `path` (empty: cancelled); nothing is remembered.
     static void setNextAnswer(const QString& path);
 

@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
     python3 desktop-file-utils appstream clang-format
+    poppler-utils
 )
 
 # The loaders' fuzz targets are built when clang is there; Debian ships clang's libFuzzer

@@ -452,9 +452,10 @@ Durability SubscriberStore::restore(const std::string& backupPath) {
     return during(kRestoring, [&] {
         recoverInterruptedWrite(kDataFileName);
         dataFileKind();
-        // The data file about to be replaced is kept under a second name.
+        // The data file about to be replaced is kept under a second name; the copy being put
+        // back stays, even as the oldest of a full folder.
         const bool backedUpBefore = backedUp_;
-        const std::string kept = backUpDataFile(BackupBy::Link);
+        const std::string kept = backUpDataFile(BackupBy::Link, backupPath);
         try {
             const Durability made = copyFile(backupPath, kDataFileName, kCopyFileName);
             current_ = false;
@@ -507,10 +508,10 @@ void SubscriberStore::backUpBeforeFirstChange() {
         backUpDataFile(BackupBy::Copy);
 }
 
-std::string SubscriberStore::backUpDataFile(BackupBy how) {
+std::string SubscriberStore::backUpDataFile(BackupBy how, const std::string& spare) {
     std::string copy;
     try {
-        copy = backUp(kDataFileName, kBackupFolderName, clock_(), how, kBackupsKept);
+        copy = backUp(kDataFileName, kBackupFolderName, clock_(), how, kBackupsKept, spare);
     } catch (const InOutError& e) {
         std::string message(kBackupFailedStart);
         message.append(kBackupFolderName).append(kBackupFailedMiddle);
@@ -543,6 +544,11 @@ Durability SubscriberStore::exportCsv(const std::string& path) {
     requireExportTarget(path);
     requireWholeList();
     return writeExport(path, csvOfList(records_));
+}
+
+Durability SubscriberStore::exportDocument(const std::string& path, const std::string& bytes) {
+    requireExportTarget(path);
+    return writeExport(path, bytes);
 }
 
 Durability SubscriberStore::writeExport(const std::string& path, const std::string& bytes) {

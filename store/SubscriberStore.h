@@ -102,6 +102,9 @@ public:
     Durability exportTo(const std::string& path);
     // The records read as a CSV file for spreadsheets, under the same refusals.
     Durability exportCsv(const std::string& path);
+    // A document made of the records (a PDF, say) written whole, refused onto the program's own
+    // files as an export is.
+    Durability exportDocument(const std::string& path, const std::string& bytes);
 
     // The last record of the data file whose phone equals `phone` byte for byte, if any.
     struct Match {
@@ -124,7 +127,7 @@ private:
     Durability writeExport(const std::string& path, const std::string& bytes);
     void requireWholeList() const;
     Durability overwriteWith(int position, const TAbonent& rec);
-    std::string backUpDataFile(BackupBy how);
+    std::string backUpDataFile(BackupBy how, const std::string& spare = {});
     void backUpBeforeFirstChange();
 
     std::vector<TAbonent> records_;

@@ -30,3 +30,17 @@ QString countsNote(const Counts& c) {
     return QStringLiteral("Абонентов: %1, должников: %2, их долг: %3, Вкл: %4, Выкл: %5")
         .arg(number(c.subscribers), number(c.debtors), number(c.debt), number(c.on), number(c.off));
 }
+
+QString subscribersText(long long count) {
+    const long long n = count < 0 ? -count : count;
+    const long long last2 = n % 100;
+    const long long last = n % 10;
+    const char16_t* word = u"абонентов";
+    if (last2 < 11 || last2 > 14) {
+        if (last == 1)
+            word = u"абонент";
+        else if (last >= 2 && last <= 4)
+            word = u"абонента";
+    }
+    return number(count) + QLatin1Char(' ') + QString::fromUtf16(word);
+}

@@ -11,3 +11,6 @@ struct TAbonent;
 QString subscriberNote(const TAbonent* highlighted);
 // How many subscribers, debtors and what they owe together, service on and off.
 QString countsNote(const Counts& counts);
+
+// "1 абонент", "3 абонента", "25 абонентов": a number with the word in the form it takes.
+QString subscribersText(long long count);

@@ -154,6 +154,30 @@ TEST_F(DailyTest, ABackupCopyIsPutBackAndTheFileBeforeItKept) {
     EXPECT_EQ(readFile(kDataFileName), fileOf(numberedRecords(3)));
 }
 
+// With the folder full, the oldest copy is put back all the same: the copy of the file it
+// replaces does not push it out first.
+TEST_F(DailyTest, TheOldestCopyOfAFullFolderIsPutBack) {
+    std::filesystem::create_directory(kBackupFolderName);
+    for (int day = 1; day <= 20; ++day)
+        writeFile("abonent-backups/abonent-2026-12-" + std::string(day < 10 ? "0" : "") +
+                      std::to_string(day) + "-120000",
+                  fileOf(numberedRecords(day)));
+    const auto current = numberedRecords(30);
+    start(current);
+    auto copies = store.backups();
+    ASSERT_EQ(copies.size(), 20u);
+    ASSERT_EQ(copies.back().records, 1);
+    store.restore(copies.back().path);
+    EXPECT_EQ(readFile(kDataFileName), fileOf(numberedRecords(1)));
+    copies = store.backups();
+    ASSERT_FALSE(copies.empty());
+    EXPECT_EQ(readFile(copies.front().path), fileOf(current));
+    // The next change's copy brings the folder back to twenty.
+    store.load();
+    store.remove(0, store.record(0));
+    EXPECT_EQ(store.backups().size(), 20u);
+}
+
 // A journal of one file as an earlier version of the program wrote it is still played back.
 TEST_F(DailyTest, AJournalOfTheEarlierFormIsStillRolledBack) {
     const auto records = numberedRecords(3);

@@ -111,9 +111,12 @@ void AccessibilityTest::menuItemsAreReadWithoutTheLetterMark() {
     QCOMPARE(names(a11y(f.control("MainMenu1"))),
              (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактирование"),
                           QStringLiteral("Настройки"), QStringLiteral("Справка")}));
-    QCOMPARE(names(a11y(f.w->Form1->findChild<QMenu*>(QStringLiteral("N1")))),
-             (QStringList{QStringLiteral("Выгрузить"), QStringLiteral("Загрузить"),
-                          QStringLiteral("Выход")}));
+    const QStringList file = names(a11y(f.w->Form1->findChild<QMenu*>(QStringLiteral("N1"))));
+    QCOMPARE(file.mid(0, 3), (QStringList{QStringLiteral("Выгрузить"), QStringLiteral("Загрузить"),
+                                          QStringLiteral("Выход")}));
+    QVERIFY(file.contains(QStringLiteral("Восстановить из резервной копии…")));
+    for (const QString& name : file)
+        QVERIFY2(!name.contains(QLatin1Char('&')), qPrintable(name));
 }
 
 // The activity box is read by its label whatever it shows, and says what it shows as its value.

@@ -290,6 +290,14 @@ void CommandsTest::theMenuBarHasItsItemsInOrder() {
              (QStringList{QStringLiteral("Добавить"), QStringLiteral("Редактировать"),
                           QStringLiteral("Удалить"), QStringLiteral("Справка по абонету"),
                           QStringLiteral("-"), QStringLiteral("Принять оплату…")}));
+    QCOMPARE(itemsOf(f.control<QMenu>("N1")),
+             (QStringList{QStringLiteral("Выгрузить"), QStringLiteral("Загрузить"),
+                          QStringLiteral("Выход"), QStringLiteral("-"), QStringLiteral("Печать…"),
+                          QStringLiteral("Печать должников…"), QStringLiteral("Сохранить в PDF…"),
+                          QStringLiteral("Сохранить должников в PDF…"), QStringLiteral("-"),
+                          QStringLiteral("Выгрузить в таблицу (CSV)…"),
+                          QStringLiteral("Загрузить из таблицы (CSV)…"), QStringLiteral("-"),
+                          QStringLiteral("Восстановить из резервной копии…")}));
     QCOMPARE(
         itemsOf(f.control<QMenu>("N5")),
         (QStringList{QStringLiteral("Добавить абонента"), QStringLiteral("Редактировать абонента"),

@@ -1,9 +1,13 @@
 // An operator's daily work in the main window: a payment through its dialog, the status line,
 // the find-by-name row, and the grid sorted by a heading with the commands still acting on the
 // subscriber highlighted.
+#include "FileDialogs.h"
 #include "FindBar.h"
+#include "ImportDialog.h"
 #include "PaymentDialog.h"
 #include "PictureImage.h"
+#include "PrintDialog.h"
+#include "RestoreDialog.h"
 #include "SpinEdit.h"
 #include "StringGrid.h"
 #include "Text.h"
@@ -14,8 +18,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
+#include <QTableView>
 #include <QtTest>
 
 class DailyTest : public QObject {
@@ -65,7 +73,49 @@ private slots:
     void theStatusLineTellsWhoIsHighlightedAndHowMany();
     void theFindRowFindsByPartOfTheNameAsTheOperatorTypes();
     void aSortedGridStillActsOnTheSubscriberHighlighted();
+    void theListAndTheDebtorsGoOnPaper_data();
+    void theListAndTheDebtorsGoOnPaper();
+    void aPdfIsRefusedOntoTheProgramsOwnFiles();
+    void aSpreadsheetGoesOutAndComesIn();
+    void aBackupCopyIsPutBackFromTheMenu();
 };
+
+namespace {
+
+// The text of a PDF file as pdftotext reads it, pages apart; empty when it cannot be read.
+QStringList pdfPages(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    // Numbers are grouped with no-break spaces, which the text may give as plain ones.
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput())
+                            .replace(QChar(0xA0), QLatin1Char(' '))
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+QString grouped(long long n) {
+    return QLocale(QLocale::Russian).toString(n).replace(QChar(0xA0), QLatin1Char(' '));
+}
+
+// n subscribers, a third of them debtors owing 1, 2, 3, ... in file order.
+std::vector<TAbonent> manySubscribers(int n) {
+    std::vector<TAbonent> out;
+    for (int i = 0; i < n; ++i) {
+        char tel[16];
+        std::snprintf(tel, sizeof tel, "8916%07d", i % 10000000);
+        const bool owes = i % 3 == 1;
+        out.push_back(makeRecord(u"Абонентова Юлия " + QString::number(i).toStdU16String(), tel,
+                                 owes ? std::to_string(100 + i) : "100", "100",
+                                 i % 2 ? u"Выкл" : u"Вкл"));
+    }
+    return out;
+}
+
+} // namespace
 
 void DailyTest::aPaymentGoesThroughItsDialogAndItsLedger() {
     const std::vector<TAbonent> records = {
@@ -349,6 +399,216 @@ void DailyTest::aSortedGridStillActsOnTheSubscriberHighlighted() {
     QCOMPARE(phonesInGrid(), (QStringList{"11", "22", "33"}));
     QCOMPARE(heading->sortIndicatorSection(), -1);
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+}
+
+void DailyTest::theListAndTheDebtorsGoOnPaper_data() {
+    QTest::addColumn<int>("subscribers");
+    QTest::newRow("3") << 3;
+    QTest::newRow("1000") << 1000;
+}
+
+// The list in the grid's order and the debtors by debt, each with its heading and the page
+// numbers, saved as PDF and printed (to a PDF file, as the print dialog can); read back with
+// pdftotext.
+void DailyTest::theListAndTheDebtorsGoOnPaper() {
+    QFETCH(int, subscribers);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const auto records = manySubscribers(subscribers);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    clickHeading(0);
+    clickHeading(0); // phones from the largest down
+
+    FileDialogs::setNextAnswer(QStringLiteral("list.pdf"));
+    f.trigger("PdfAction");
+    FileDialogs::setNextAnswer(QStringLiteral("debtors.pdf"));
+    f.trigger("PdfDebtorsAction");
+    PrintDialog::setNextAnswer(QStringLiteral("printed.pdf"));
+    f.trigger("PrintAction");
+    PrintDialog::setNextAnswer(std::nullopt); // cancelled: nothing printed
+    f.trigger("PrintDebtorsAction");
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+    QVERIFY(readFile("list.pdf").starts_with("%PDF-"));
+    QVERIFY(!QFile::exists(QStringLiteral("debtors-printed.pdf")));
+
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    for (const QString& file : {QStringLiteral("list.pdf"), QStringLiteral("printed.pdf")}) {
+        const QStringList pages = pdfPages(file);
+        QVERIFY2(!pages.isEmpty(), qPrintable(file));
+        const QString all = pages.join(QString());
+        QVERIFY(pages[0].contains(QStringLiteral("Список абонентов")));
+        QVERIFY(pages[0].contains(QStringLiteral("На ") + today));
+        QVERIFY(pages[0].contains(QStringLiteral("Абонентов: %1").arg(grouped(subscribers))));
+        // Every subscriber once, in the grid's order; the heading row and the number on every
+        // page.
+        int at = 0;
+        for (int i = subscribers - 1; i >= 0; --i) {
+            const QString phone =
+                QString::fromLatin1(records[static_cast<std::size_t>(i)].Telefon.str());
+            QCOMPARE(all.count(phone), 1);
+            const int next = all.indexOf(phone);
+            QVERIFY2(next > at, qPrintable(phone));
+            at = next;
+        }
+        QVERIFY(all.contains(QStringLiteral("Абонентова Юлия 0")));
+        for (int p = 0; p < pages.size(); ++p) {
+            QVERIFY(pages[p].contains(QStringLiteral("Телефон")));
+            QVERIFY(pages[p].contains(
+                QStringLiteral("Страница %1 из %2").arg(p + 1).arg(pages.size())));
+        }
+        if (subscribers == 1000)
+            QVERIFY(pages.size() > 10);
+    }
+
+    // The debtors: only they, the largest debt first.
+    const QStringList pages = pdfPages(QStringLiteral("debtors.pdf"));
+    QVERIFY(!pages.isEmpty());
+    const QString all = pages.join(QString());
+    QVERIFY(pages[0].contains(QStringLiteral("Абоненты-должники")));
+    int debtors = 0;
+    long long debt = 0;
+    int at = 0;
+    for (int i = subscribers - 1; i >= 0; --i) {
+        const QString phone =
+            QString::fromLatin1(records[static_cast<std::size_t>(i)].Telefon.str());
+        if (i % 3 != 1) {
+            QCOMPARE(all.count(phone), 0);
+            continue;
+        }
+        ++debtors;
+        debt += i;
+        QCOMPARE(all.count(phone), 1);
+        const int next = all.indexOf(phone);
+        QVERIFY(next > at);
+        at = next;
+    }
+    QVERIFY(pages[0].contains(
+        QStringLiteral("Должников: %1, их долг: %2").arg(grouped(debtors), grouped(debt))));
+}
+
+void DailyTest::aPdfIsRefusedOntoTheProgramsOwnFiles() {
+    const std::string before = fileOf(numberedRecords(3));
+    writeFile("abonent", before);
+    f.showMain();
+    FileDialogs::setNextAnswer(QDir::current().filePath(QStringLiteral("abonent")));
+    f.trigger("PdfAction");
+    QCOMPARE(f.messages.size(), 1);
+    QCOMPARE(readFile("abonent"), before);
+}
+
+// Out to a spreadsheet file and back in: the rows accepted and those refused are shown first;
+// the accepted ones are appended after a backup copy, or nothing when the operator cancels.
+void DailyTest::aSpreadsheetGoesOutAndComesIn() {
+    const auto records = numberedRecords(3);
+    writeFile("abonent", fileOf(records));
+    f.showMain();
+    FileDialogs::setNextAnswer(QStringLiteral("out.csv"));
+    f.trigger("ExportCsvAction");
+    QVERIFY(readFile("out.csv").starts_with("\xEF\xBB\xBF\"Ф.И.О. абонента\""));
+
+    // A list kept in a spreadsheet by hand, ',' between fields, in Windows-1251.
+    writeFile("in.csv", cp(u"Ф.И.О. абонента,Телефон абонента,Cумма за МТР,"
+                           u"Сумма внесенная абонентом,Активность\r\n"
+                           u"Новикова Анна,89035551122,100,40,Вкл\r\n"
+                           u"Орлов,8903555,1,1,Вкл\r\n"
+                           u"Зайцев Пётр,89035553344,12.5,0,Выкл\r\n"
+                           u"Белов,,0,0,Выкл\r\n"));
+    struct Seen {
+        QString accepted, refused;
+        QStringList acceptedRows, reasons;
+    } seen;
+    auto look = [&] {
+        ImportDialog* d = f.w->Form1->importDialog();
+        seen.accepted = child<QLabel>(d, "ImportAcceptedTitle")->text();
+        seen.refused = child<QLabel>(d, "ImportRefusedTitle")->text();
+        seen.acceptedRows.clear();
+        seen.reasons.clear();
+        const QAbstractItemModel* a = d->acceptedTable()->model();
+        for (int r = 0; r < a->rowCount(); ++r)
+            seen.acceptedRows << a->index(r, 0).data().toString() + "|" +
+                                     a->index(r, 1).data().toString();
+        const QAbstractItemModel* b = d->refusedTable()->model();
+        for (int r = 0; r < b->rowCount(); ++r)
+            seen.reasons << b->index(r, 0).data().toString() + "|" +
+                                b->index(r, 1).data().toString();
+    };
+    {
+        FileDialogs::setNextAnswer(QStringLiteral("in.csv"));
+        ModalAnswer a(f.w->Form1->importDialog(), [&] {
+            look();
+            f.w->Form1->importDialog()->reject();
+        });
+        f.trigger("ImportCsvAction");
+    }
+    QCOMPARE(readFile("abonent"), fileOf(records));
+    QCOMPARE(seen.accepted, QStringLiteral("&Будут добавлены в конец списка: 2 абонента"));
+    QCOMPARE(seen.refused, QStringLiteral("&Не приняты строки: 2"));
+    QCOMPARE(seen.acceptedRows, (QStringList{QStringLiteral("Новикова Анна|89035551122"),
+                                             QStringLiteral("Белов|           ")}));
+    QCOMPARE(seen.reasons.size(), 2);
+    QVERIFY2(seen.reasons[0].startsWith(QStringLiteral("3|")), qPrintable(seen.reasons[0]));
+    QVERIFY2(seen.reasons[1].startsWith(QStringLiteral("4|")), qPrintable(seen.reasons[1]));
+
+    {
+        FileDialogs::setNextAnswer(QStringLiteral("in.csv"));
+        ModalAnswer a(f.w->Form1->importDialog(), [&] {
+            QTest::mouseClick(child<QPushButton>(f.w->Form1->importDialog(), "ImportAdd"),
+                              Qt::LeftButton);
+        });
+        f.trigger("ImportCsvAction");
+    }
+    auto expected = records;
+    expected.push_back(makeRecord(u"Новикова Анна", "89035551122", "100", "40", u"Вкл"));
+    // An empty phone is kept as the phone box keeps it, eleven blanks.
+    expected.push_back(makeRecord(u"Белов", "           ", "0", "0", u"Выкл"));
+    QCOMPARE(readFile("abonent"), fileOf(expected));
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Добавлены в конец списка: 2 абонента.")});
+    QCOMPARE(grid()->RowCount(), 6);
+    QCOMPARE(grid()->Row(), 4); // the first one added
+    const auto copies = f.store->backups();
+    QCOMPARE(copies.size(), std::size_t(1));
+    QCOMPARE(readFile(copies[0].path), fileOf(records));
+}
+
+void DailyTest::aBackupCopyIsPutBackFromTheMenu() {
+    writeFile("abonent", fileOf(numberedRecords(4)));
+    f.showMain();
+    // No copies yet: the operator is told so.
+    f.trigger("RestoreAction");
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY(f.messages[0].startsWith(QStringLiteral("Резервных копий файла данных нет")));
+    f.messages.clear();
+
+    std::filesystem::create_directory("abonent-backups");
+    writeFile("abonent-backups/abonent-2026-12-16-084512", fileOf(numberedRecords(3)));
+    writeFile("abonent-backups/abonent-2026-12-20-170001", fileOf(numberedRecords(21)));
+    QStringList listed;
+    QString now;
+    {
+        ModalAnswer a(f.w->Form1->restoreDialog(), [&] {
+            RestoreDialog* d = f.w->Form1->restoreDialog();
+            for (int i = 0; i < d->list()->count(); ++i)
+                listed << d->list()->item(i)->text();
+            now = child<QLabel>(d, "RestoreNow")->text();
+            d->list()->setCurrentRow(1);
+            QTest::mouseClick(child<QPushButton>(d, "RestoreOk"), Qt::LeftButton);
+        });
+        f.trigger("RestoreAction");
+    }
+    QCOMPARE(listed, (QStringList{QStringLiteral("20.12.2026 17:00:01, 21 абонент"),
+                                  QStringLiteral("16.12.2026 08:45:12, 3 абонента")}));
+    QVERIFY2(now.contains(QStringLiteral("сейчас в нём 4 абонента")), qPrintable(now));
+    QCOMPARE(readFile("abonent"), fileOf(numberedRecords(3)));
+    QCOMPARE(grid()->RowCount(), 4);
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Файл данных «abonent» восстановлен из копии от 16.12.2026 "
+                                        "08:45:12, 3 абонента. Файл, который он заменил, сохранён "
+                                        "среди резервных копий.")});
+    // The file it replaced is the newest copy.
+    const auto copies = f.store->backups();
+    QCOMPARE(copies.size(), std::size_t(3));
+    QCOMPARE(readFile(copies[0].path), fileOf(numberedRecords(4)));
 }
 
 QTEST_MAIN_WRAPPER(DailyTest, QTEST_MAIN_SETUP() setUpApplication();)
