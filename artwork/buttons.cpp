@@ -218,7 +218,7 @@ void writeButtons(const OutputFolder& out) {
         {&kOkButton, "OK", orangeButton(), {105, 25}, {100, 20}},
         {&kCancelButton, "Отмена", orangeButton(), {}, {100, 20}},
         {&kSwitchOffButton, "Отключить абонента", orangeButton(), {121, 25}, {120, 24}},
-        {&kSwitchOnButton, "Включить обслуживание", orangeButton(), {}, {120, 24}},
+        {&kSwitchOnButton, "Включить абонента", orangeButton(), {}, {120, 24}},
     };
     for (const PictureButton* button : kButtons) {
         const ButtonDrawing& d =

@@ -46,7 +46,7 @@ constexpr auto kNoCodeEnd = cpLiteral(u8", которого нет в кодир
 constexpr auto kNameTooLong =
     cpLiteral(u8"Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а в строке их ");
 constexpr auto kPhoneWrong =
-    cpLiteral(u8"» должно быть 11 знаков, каждый цифра или пробел, а в строке «");
+    cpLiteral(u8"» должно быть 11 знаков, каждый — цифра или пробел, а в строке «");
 constexpr auto kAmountWrong =
     cpLiteral(u8"» должно быть целое число от -999999999 до 2147483647, а в строке «");
 constexpr auto kActivityWrong = cpLiteral(u8"» должно быть «Вкл» или «Выкл», а в строке «");

@@ -119,9 +119,11 @@ std::unique_ptr<QTextDocument> document(const std::vector<TAbonent>& records,
 
     QTextTableFormat format;
     format.setHeaderRowCount(1);
-    format.setCellPadding(2);
+    // Thin grey rules between the cells (the layout scales its lengths to the device).
+    format.setCellPadding(3);
     format.setCellSpacing(0);
-    format.setBorder(0.5);
+    format.setBorder(1);
+    format.setBorderBrush(QColor(128, 128, 128));
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorderCollapse(true);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
@@ -133,8 +135,13 @@ std::unique_ptr<QTextDocument> document(const std::vector<TAbonent>& records,
 
     QTextCharFormat bold = plain;
     bold.setFontWeight(QFont::Bold);
-    for (int c = 0; c < kColumnCount; ++c)
+    for (int c = 0; c < kColumnCount; ++c) {
+        QTextTableCell cell = table->cellAt(0, c);
+        QTextTableCellFormat shaded = cell.format().toTableCellFormat();
+        shaded.setBackground(QColor(230, 230, 230));
+        cell.setFormat(shaded);
         put(table, 0, c, QString::fromUtf16(kColumns[c].heading), bold);
+    }
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const TAbonent& r = records[static_cast<std::size_t>(listed[i])];
         const int row = static_cast<int>(i) + 1;
