@@ -450,6 +450,7 @@ void TForm1::showUnread() {
 void TForm1::SAve(int mode) {
     if (mode != 1)
         return;
+    rereadIfStale();
     const QString path = FileDialogs::save(this);
     if (path.isEmpty())
         return;
@@ -613,7 +614,13 @@ void TForm1::FindPreviousClick() {
         findBar_->findPrevious();
 }
 
-std::unique_ptr<QTextDocument> TForm1::report(bool debtors) const {
+void TForm1::rereadIfStale() {
+    if (!store_.current() && !store_.unread())
+        Sagruska(2);
+}
+
+std::unique_ptr<QTextDocument> TForm1::report(bool debtors) {
+    rereadIfStale();
     std::vector<int> positions;
     if (debtors) {
         positions.resize(static_cast<std::size_t>(store_.count()));
@@ -673,6 +680,7 @@ void TForm1::ExportCsvClick() {
                QStringLiteral("csv"), QStringLiteral("Абоненты.csv")});
     if (path.isEmpty())
         return;
+    rereadIfStale();
     if (store_.exportCsv(path.toStdString()) == Durability::NotYetCertain)
         MessageBox::error(this, notYetCertain());
 }

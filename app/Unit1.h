@@ -162,7 +162,9 @@ private:
     // Highlights the record at a file position, wherever the grid's order shows it.
     void highlight(int position);
     // The list or the debtors on paper, in the grid's order.
-    std::unique_ptr<QTextDocument> report(bool debtors) const;
+    std::unique_ptr<QTextDocument> report(bool debtors);
+    // Before a command that takes the whole list: reads it again if it no longer shows the file.
+    void rereadIfStale();
     void printList(bool debtors);
     void saveListAsPdf(bool debtors);
     // After a payment that cleared a switched-off subscriber's debt: offers to switch them on.

@@ -302,12 +302,15 @@ void SubscriberStore::requireWritable() const {
 long long SubscriberStore::recordsInFile() const { return ReadFd(kDataFileName).records(); }
 
 // The record at `position` as the file holds it now, when that is the one the operator saw.
-TAbonent SubscriberStore::recordOnDisk(int position, const TAbonent& shown) const {
+TAbonent SubscriberStore::recordOnDisk(int position, const TAbonent& shown) {
     const ReadFd file(kDataFileName);
     TAbonent onDisk{};
     long long got = 0;
-    if (position < 0 || file.read(&onDisk, position, 1, got) != 1 || !sameRecord(onDisk, shown))
+    if (position < 0 || file.read(&onDisk, position, 1, got) != 1 || !sameRecord(onDisk, shown)) {
+        // The file was changed behind the list (by hand, say): the list is to be read again.
+        current_ = false;
         throw AppError(kListChanged.c_str());
+    }
     return onDisk;
 }
 

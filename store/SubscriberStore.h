@@ -121,7 +121,7 @@ private:
     void requireWritable() const;
     static void removeLeftovers();
     long long recordsInFile() const;
-    TAbonent recordOnDisk(int position, const TAbonent& shown) const;
+    TAbonent recordOnDisk(int position, const TAbonent& shown);
     Durability createDataFile(const std::string& bytes);
     Durability appendBytes(const std::string& bytes);
     Durability writeExport(const std::string& path, const std::string& bytes);

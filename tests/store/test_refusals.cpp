@@ -168,6 +168,17 @@ TEST_F(RefusalTest, AChangePickedInAnOutOfDateListIsRefused) {
     store.load();
     store.remove(1, store.record(1));
     EXPECT_EQ(readFile("abonent").size(), 3 * kAbonentSize);
+
+    // A file changed behind a list just read: the refusal leaves the list to be read again.
+    store.load();
+    ASSERT_TRUE(store.current());
+    auto other = numberedRecords(3);
+    other[0].Fio.assign("X");
+    writeFile("abonent", fileOf(other));
+    EXPECT_NE(messageOf([&] { store.overwrite(0, store.record(0), fieldsOf(store.record(0))); }),
+              "");
+    EXPECT_FALSE(store.current());
+    EXPECT_EQ(readFile("abonent"), fileOf(other));
 }
 
 // A list that stopped loading at an amount that is not an integer stays workable: the rows shown
