@@ -1,13 +1,18 @@
 // The user guide from F1: the desktop's program for RTF documents when it has one, otherwise the
-// program's own guide window; an error naming the files when neither can be shown. And how the
-// desktop is asked whether it has such a program.
+// program's own guide window; an error naming the files when neither can be shown. How the
+// desktop is asked whether it has such a program. And that the guide names every command of the
+// menus and tool bars, with its keys.
 #include "Fonts.h"
 #include "GuideWindow.h"
+#include "ToolBar.h"
 #include "WindowFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QUrl>
@@ -40,6 +45,34 @@ QStringList chaptersOfSource() {
         if (line.startsWith(QLatin1String("# ")))
             chapters << line.mid(2).trimmed();
     return chapters;
+}
+
+// The guide's source as one line: its line breaks and indents are single spaces, as in a
+// paragraph the reader sees.
+QString guideText() {
+    QFile file(QStringLiteral(TELSTATION_GUIDE_SOURCE));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return QString::fromUtf8(file.readAll()).replace(blanks, QStringLiteral(" "));
+}
+
+// An item's text as the operator reads it: "&" marks the underlined letter, "&&" is an "&".
+QString shownText(const QAction* action) {
+    QString text = action->text();
+    text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return text;
+}
+
+// The items of a menu and of the menus under it, the submenus themselves too.
+void itemsOf(const QMenu* menu, QList<QAction*>& into) {
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        into << a;
+        if (a->menu())
+            itemsOf(a->menu(), into);
+    }
 }
 
 // The headings the guide window's document shows, in order.
@@ -114,6 +147,7 @@ private slots:
     void missingFilesAreReported();
     void theDesktopIsAskedThroughXdgMime_data();
     void theDesktopIsAskedThroughXdgMime();
+    void theGuideNamesEveryCommandAndItsKeys();
 };
 
 void GuideTest::withoutAnRtfProgramF1ShowsTheGuideInItsWindow() {
@@ -271,6 +305,59 @@ void GuideTest::theDesktopIsAskedThroughXdgMime() {
     timer.start();
     QCOMPARE(Guide::desktopHasRtfProgram(), expected);
     QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// Every item of the main menu and of the two context menus, and every tool button, is named in
+// the guide in «» as the program writes it, and the keys of each shortcut are in the guide's
+// list of keys: a command added or renamed without its place in the guide turns this red.
+void GuideTest::theGuideNamesEveryCommandAndItsKeys() {
+    const QString guide = guideText();
+    const QString keysHeading = QStringLiteral(" ## Клавиши ");
+    const qsizetype keysStart = guide.indexOf(keysHeading);
+    QVERIFY(keysStart >= 0);
+    const qsizetype keysEnd = guide.indexOf(QStringLiteral(" ## "), keysStart + keysHeading.size());
+    const QString keys = guide.mid(keysStart, keysEnd - keysStart);
+
+    TForm1* form = f.w->Form1.get();
+    struct Source {
+        const char* name;
+        QList<QAction*> items;
+    } sources[] = {{"the main menu", {}},
+                   {"the window's menu", {}},
+                   {"the grid's menu", {}},
+                   {"the tool bars", {}}};
+    for (QAction* a : form->menuBar()->actions())
+        if (a->menu()) {
+            sources[0].items << a;
+            itemsOf(a->menu(), sources[0].items);
+        }
+    itemsOf(form->PopupMenu1(), sources[1].items);
+    itemsOf(form->PopupMenu2(), sources[2].items);
+    for (const ToolBar* bar : form->findChildren<ToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator())
+                sources[3].items << a;
+
+    QStringList unnamed, keysMissing;
+    for (const Source& source : sources) {
+        QVERIFY2(!source.items.isEmpty(), source.name);
+        for (const QAction* a : source.items) {
+            const QString text = shownText(a);
+            if (!guide.contains(QStringLiteral("«") + text + QStringLiteral("»")))
+                unnamed << QStringLiteral("%1: «%2»").arg(QLatin1String(source.name), text);
+            for (const QKeySequence& shortcut : a->shortcuts()) {
+                // The whole key: "F3" is not found in "Shift+F3", nor "F1" in "F10".
+                const QString key = shortcut.toString(QKeySequence::PortableText);
+                const QRegularExpression whole(QStringLiteral("(?<![+\\w])") +
+                                               QRegularExpression::escape(key) +
+                                               QStringLiteral("(?![+\\w])"));
+                if (!keys.contains(whole))
+                    keysMissing << QStringLiteral("%1 («%2»)").arg(key, text);
+            }
+        }
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+    QVERIFY2(keysMissing.isEmpty(), qPrintable(keysMissing.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN_WRAPPER(GuideTest, QTEST_MAIN_SETUP() setUpApplication();)
