@@ -26,7 +26,10 @@ RestoreDialog::RestoreDialog(QWidget* parent) : QDialog(parent) {
         ->setObjectName(QStringLiteral("RestoreCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(list_, &QListWidget::itemActivated, this, &QDialog::accept);
+    // A double click restores, as does Enter through the default button; a single click only
+    // picks, whatever the desktop's click setting.
+    connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    restore_->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);

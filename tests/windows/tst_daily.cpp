@@ -585,17 +585,23 @@ void DailyTest::aBackupCopyIsPutBackFromTheMenu() {
     writeFile("abonent-backups/abonent-2026-12-20-170001", fileOf(numberedRecords(21)));
     QStringList listed;
     QString now;
+    bool stillOpen = false;
     {
         ModalAnswer a(f.w->Form1->restoreDialog(), [&] {
             RestoreDialog* d = f.w->Form1->restoreDialog();
             for (int i = 0; i < d->list()->count(); ++i)
                 listed << d->list()->item(i)->text();
             now = child<QLabel>(d, "RestoreNow")->text();
-            d->list()->setCurrentRow(1);
-            QTest::mouseClick(child<QPushButton>(d, "RestoreOk"), Qt::LeftButton);
+            // A click only picks a copy; Enter restores it.
+            QListWidget* list = d->list();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
+            stillOpen = d->isVisible();
+            QTest::keyClick(list, Qt::Key_Return);
         });
         f.trigger("RestoreAction");
     }
+    QVERIFY(stillOpen);
     QCOMPARE(listed, (QStringList{QStringLiteral("20.12.2026 17:00:01, 21 абонент"),
                                   QStringLiteral("16.12.2026 08:45:12, 3 абонента")}));
     QVERIFY2(now.contains(QStringLiteral("сейчас в нём 4 абонента")), qPrintable(now));
