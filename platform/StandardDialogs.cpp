@@ -73,13 +73,32 @@ public:
     }
 };
 
+// The style list's names as a screen reader reads them: as they are shown. The dialog keeps
+// working on the names of the font database, which the list holds.
+class SpokenStyleNames : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::AccessibleTextRole)
+            return russianStyleName(QStringListModel::data(index, Qt::DisplayRole).toString());
+        return QStringListModel::data(index, role);
+    }
+};
+
 // Qt's font dialog names its styles as the font files do, in English. Its style list is the one
 // that holds the style it opened on; the box above it shows the same name.
 void showStylesInRussian(QFontDialog* fonts, const QString& openedOn) {
     for (QListView* list : fonts->findChildren<QListView*>()) {
-        const auto* model = qobject_cast<QStringListModel*>(list->model());
-        if (model && model->stringList().contains(openedOn))
-            list->setItemDelegate(new RussianStyleNames(list));
+        auto* model = qobject_cast<QStringListModel*>(list->model());
+        if (!model || !model->stringList().contains(openedOn))
+            continue;
+        list->setItemDelegate(new RussianStyleNames(list));
+        // The dialog fills the list through its string list model, whatever its class.
+        auto* spoken = new SpokenStyleNames(model->stringList(), model->parent());
+        const int current = list->currentIndex().row();
+        list->setModel(spoken);
+        list->setCurrentIndex(spoken->index(current));
+        delete model;
     }
     for (QLineEdit* box : fonts->findChildren<QLineEdit*>()) {
         if (box->text() != openedOn)

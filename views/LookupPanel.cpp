@@ -1,5 +1,6 @@
 #include "LookupPanel.h"
 
+#include "Accessibility.h"
 #include "ButtonPictures.h"
 #include "CellDropEdit.h"
 #include "DesignPictures.h"
@@ -54,14 +55,25 @@ void LookupPanel::PoiskSApis2(const QString& phone) {
     // No other subscriber's data may stand under the number looked up.
     clearResults();
     const auto found = store_->lookUp(toCp(phone));
-    if (!found)
+    if (!found) {
+        const QString number = phone.trimmed();
+        // The focus stays where it is: a reader is told what was found, or that nothing was.
+        Accessibility::announce(
+            this, number.isEmpty() ? QStringLiteral("Абонент не найден")
+                                   : QStringLiteral("Абонент с номером %1 не найден").arg(number));
         return;
+    }
     const TAbonent& r = found->record;
     Edit2->setText(fromCp(r.Fio.view()));
     MaskEdit2->setText(fromCp(r.SummaVnes.view()));
     MaskEdit3->setText(fromCp(r.SummaMtr.view()));
     Edit5->setText(fromCp(r.Aktivnost.view()));
     emit subscriberFound(found->position);
+    // What the boxes show, each after its name.
+    QString said = QStringLiteral("Найден абонент: ") + Edit2->text();
+    for (const QLineEdit* box : {MaskEdit3, MaskEdit2, Edit5})
+        said += QStringLiteral(". %1: %2").arg(box->accessibleName(), box->text());
+    Accessibility::announce(this, said);
 }
 
 void LookupPanel::showForTyping() {
