@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -247,6 +248,23 @@ public:
     QAccessible::State state() const override { return {}; }
 };
 
+// A list or grid that takes the focus is announced without its current item, so the operator
+// does not hear where in it they are: the item is told once the toolkit has told the view.
+class CurrentItemOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+            if (auto* view = qobject_cast<QAbstractItemView*>(watched))
+                QMetaObject::invokeMethod(
+                    view, [view] { Accessibility::focusCurrentItem(view); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
 QAccessibleInterface* roleOf(const QString&, QObject* object) {
     if (auto* announcement = dynamic_cast<Announcement*>(object))
         return new AnnouncementAccessible(announcement);
@@ -274,6 +292,21 @@ void install() {
         return;
     installed = true;
     QAccessible::installFactory(roleOf);
+    qApp->installEventFilter(new CurrentItemOnFocus(qApp));
+}
+
+void focusCurrentItem(QAbstractItemView* view) {
+    if (!view || !view->hasFocus() || !view->currentIndex().isValid() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface* cell =
+        cells ? cells->cellAt(view->currentIndex().row(), view->currentIndex().column()) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(view, QAccessible::Focus);
+    focus.setChild(table->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
 }
 
 void announce(QWidget* source, const QString& text) {

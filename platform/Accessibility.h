@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QString;
 class QWidget;
 
@@ -10,6 +11,10 @@ namespace Accessibility {
 
 // Installs the roles for the whole program; call once, after the application object exists.
 void install();
+
+// Tells a screen reader that the focus is on the current item of `view`, when the view has the
+// focus; otherwise does nothing.
+void focusCurrentItem(QAbstractItemView* view);
 
 // Has a screen reader say `text` for `source` at once, wherever the focus is. The last message
 // stays readable as the accessible name of the child of `source` named kAnnouncementName.

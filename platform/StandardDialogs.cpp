@@ -1,5 +1,6 @@
 #include "StandardDialogs.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "VclColor.h"
 
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStringListModel>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -113,6 +116,39 @@ void showStylesInRussian(QFontDialog* fonts, const QString& openedOn) {
     }
 }
 
+// Qt's lists tell a screen reader that the focus moved to their new current item even when
+// another control has the focus: a style picked refills the size list, and the reader followed
+// it there. The list with the focus says so again once the others are done.
+void keepReaderOnFocusedList(QFontDialog* fonts) {
+    for (QListView* list : fonts->findChildren<QListView*>()) {
+        QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
+                         [fonts, list] {
+                             if (fonts->focusWidget() == list)
+                                 return;
+                             QMetaObject::invokeMethod(
+                                 fonts,
+                                 [fonts] {
+                                     Accessibility::focusCurrentItem(
+                                         qobject_cast<QAbstractItemView*>(fonts->focusWidget()));
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+    }
+}
+
+// The boxes above the lists follow them without selecting their text: a screen reader took each
+// selection for the operator's and spoke the letters that differ ("й" going to «Обычный»).
+class UnselectedFollowers : public QProxyStyle {
+public:
+    UnselectedFollowers() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_FontDialog_SelectAssociatedText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
 struct PendingFont {
     bool set = false;
     std::optional<FontDialog::Answer> answer;
@@ -190,6 +226,9 @@ bool FontDialog::Execute(QWidget* parent) {
     dialog.setWindowTitle(QStringLiteral("Шрифт"));
     auto* fonts = new QFontDialog(&dialog);
     fonts->setWindowFlags(Qt::Widget); // shown inside this dialog, not as a window of its own
+    auto* style = new UnselectedFollowers;
+    style->setParent(fonts);
+    fonts->setStyle(style);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     // The dialog lists the faces and styles really installed: open it on the ones the font
     // resolves to, or it falls back to the face's first style, which may be Bold.
@@ -200,6 +239,7 @@ bool FontDialog::Execute(QWidget* parent) {
     shown.setPointSize(std::max(1, Fonts::pointSize(Font)));
     fonts->setCurrentFont(shown);
     showStylesInRussian(fonts, real.styleName());
+    keepReaderOnFocusedList(fonts);
     // Escape in the font list cancels the whole dialog rather than emptying it.
     QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
     auto* colorBox = new QComboBox(&dialog);

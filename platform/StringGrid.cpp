@@ -1,8 +1,8 @@
 #include "StringGrid.h"
 
+#include "Accessibility.h"
 #include "DragSource.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -334,27 +334,5 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     // another control has it (a lookup highlights the subscriber it found): the reader then
     // speaks a row the keys do not reach. Only a grid with the focus says so.
     QAbstractItemView::currentChanged(current, previous);
-    announceCurrent();
-}
-
-void StringGrid::focusInEvent(QFocusEvent* event) {
-    QTableView::focusInEvent(event);
-    // The reader hears which row is highlighted, not only that the grid is there: after the
-    // toolkit has told it that the grid took the focus.
-    QMetaObject::invokeMethod(
-        this, [this] { announceCurrent(); }, Qt::QueuedConnection);
-}
-
-void StringGrid::announceCurrent() {
-    if (!QAccessible::isActive() || !hasFocus() || !currentIndex().isValid())
-        return;
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
-    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
-    QAccessibleInterface* cell =
-        cells ? cells->cellAt(currentIndex().row(), currentIndex().column()) : nullptr;
-    if (!cell)
-        return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(table->indexOfChild(cell));
-    QAccessible::updateAccessibility(&focus);
+    Accessibility::focusCurrentItem(this);
 }

@@ -62,11 +62,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // Tells a screen reader that the focus is on the highlighted cell, while the grid has it.
-    void announceCurrent();
     void moveTo(const QModelIndex& index);
     void highlightAfterReset();
     void startDrag();
