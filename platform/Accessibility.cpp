@@ -112,7 +112,8 @@ public:
                                                       endOffset);
     }
     int characterCount() const override { return static_cast<int>(shown().size()); }
-    // Measured from the caret, which the line edit places itself, scrolled as it is shown.
+    // Measured from the caret, which the line edit places itself, scrolled as it is shown; the
+    // caret stands in the middle of the rectangle the line edit gives for it.
     QRect characterRect(int offset) const override {
         const QString all = shown();
         if (offset < 0 || offset >= all.size())
@@ -120,13 +121,17 @@ public:
         const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         const QFontMetrics metrics(edit()->font());
         const int caretAt = edit()->cursorPosition();
-        const int x = caret.x() + metrics.horizontalAdvance(all.left(offset)) -
+        const int x = caret.center().x() + metrics.horizontalAdvance(all.left(offset)) -
                       metrics.horizontalAdvance(all.left(caretAt));
         const QRect r(x, caret.y(), metrics.horizontalAdvance(all.mid(offset, 1)), caret.height());
         return QRect(edit()->mapToGlobal(r.topLeft()), r.size());
     }
+    // The character under the point, which may be the one before the nearest caret position.
     int offsetAtPoint(const QPoint& point) const override {
-        return edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+        const int at = edit()->cursorPositionAt(edit()->mapFromGlobal(point));
+        if (at > 0 && characterRect(at - 1).contains(point))
+            return at - 1;
+        return at;
     }
     void scrollToSubstring(int startIndex, int endIndex) override {
         edit()->setCursorPosition(endIndex);

@@ -13,6 +13,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 LookupPanel::LookupPanel(QWidget* parent) : Panel(parent) {}
 
 void LookupPanel::attach(const SubscriberStore& store, std::function<QString()> selectedCell) {
@@ -56,11 +58,13 @@ void LookupPanel::PoiskSApis2(const QString& phone) {
     clearResults();
     const auto found = store_->lookUp(toCp(phone));
     if (!found) {
-        const QString number = phone.trimmed();
         // The focus stays where it is: a reader is told what was found, or that nothing was.
+        const QString number = phone.trimmed();
+        const bool digits =
+            std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
         Accessibility::announce(
-            this, number.isEmpty() ? QStringLiteral("Абонент не найден")
-                                   : QStringLiteral("Абонент с номером %1 не найден").arg(number));
+            this, digits ? QStringLiteral("Абонент с номером %1 не найден").arg(number)
+                         : QStringLiteral("Абонент не найден"));
         return;
     }
     const TAbonent& r = found->record;

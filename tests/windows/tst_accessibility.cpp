@@ -57,6 +57,7 @@ private slots:
     void theActivityBoxKeepsItsName();
     void textBoxesAreReadWhole_data();
     void textBoxesAreReadWhole();
+    void aBoxsCharactersAreWhereTheyAreDrawn();
     void labelsAreTiedToTheirBoxes_data();
     void labelsAreTiedToTheirBoxes();
     void theDialogsLettersReachTheirBoxes_data();
@@ -236,6 +237,27 @@ void AccessibilityTest::textBoxesAreReadWhole() {
         int end = -1;
         QCOMPARE(t->textAtOffset(-2, QAccessible::LineBoundary, &start, &end), spoken);
     }
+}
+
+// A reader that follows the mouse or shows the caret finds each character where it is drawn,
+// and the character under a point is the one drawn there.
+void AccessibilityTest::aBoxsCharactersAreWhereTheyAreDrawn() {
+    f.showMain();
+    f.trigger("N11");
+    auto* box = f.control<QLineEdit>("Edit1");
+    box->setText(QStringLiteral("89031112233"));
+    box->setCursorPosition(4);
+    QAccessibleTextInterface* t = a11y(box)->textInterface();
+    const QRect shown(box->mapToGlobal(QPoint(0, 0)), box->size());
+    int left = shown.left() - 1;
+    for (int offset = 0; offset < t->characterCount(); ++offset) {
+        const QRect r = t->characterRect(offset);
+        QVERIFY2(shown.contains(r), qPrintable(QString::number(offset)));
+        QVERIFY(r.left() > left);
+        left = r.left();
+        QCOMPARE(t->offsetAtPoint(r.center()), offset);
+    }
+    QVERIFY(!t->characterRect(t->characterCount()).isValid());
 }
 
 // A reader finds each box by its label: the label is its buddy, which AT-SPI gives as the
