@@ -56,6 +56,20 @@ void MaskEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MaskEdit::focusInEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason) {
+        // The line edit puts the caret on the first position before a screen reader is told
+        // that the box has the focus; Orca took the caret's move for the focus and said nothing.
+        // The caret goes there once the focus has been told.
+        QFocusEvent told(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&told);
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                setCursorPosition(0);
+        });
+        return;
+    }
     QLineEdit::focusInEvent(event);
     // The line edit places the caret after the focus event has been handled for a click.
     if (event->reason() == Qt::MouseFocusReason)

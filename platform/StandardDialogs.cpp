@@ -1,5 +1,6 @@
 #include "StandardDialogs.h"
 
+#include "Accessibility.h"
 #include "Fonts.h"
 #include "VclColor.h"
 
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStringListModel>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -73,13 +76,32 @@ public:
     }
 };
 
+// The style list's names as a screen reader reads them: as they are shown. The dialog keeps
+// working on the names of the font database, which the list holds.
+class SpokenStyleNames : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::AccessibleTextRole)
+            return russianStyleName(QStringListModel::data(index, Qt::DisplayRole).toString());
+        return QStringListModel::data(index, role);
+    }
+};
+
 // Qt's font dialog names its styles as the font files do, in English. Its style list is the one
 // that holds the style it opened on; the box above it shows the same name.
 void showStylesInRussian(QFontDialog* fonts, const QString& openedOn) {
     for (QListView* list : fonts->findChildren<QListView*>()) {
-        const auto* model = qobject_cast<QStringListModel*>(list->model());
-        if (model && model->stringList().contains(openedOn))
-            list->setItemDelegate(new RussianStyleNames(list));
+        auto* model = qobject_cast<QStringListModel*>(list->model());
+        if (!model || !model->stringList().contains(openedOn))
+            continue;
+        list->setItemDelegate(new RussianStyleNames(list));
+        // The dialog fills the list through its string list model, whatever its class.
+        auto* spoken = new SpokenStyleNames(model->stringList(), model->parent());
+        const int current = list->currentIndex().row();
+        list->setModel(spoken);
+        list->setCurrentIndex(spoken->index(current));
+        delete model;
     }
     for (QLineEdit* box : fonts->findChildren<QLineEdit*>()) {
         if (box->text() != openedOn)
@@ -93,6 +115,39 @@ void showStylesInRussian(QFontDialog* fonts, const QString& openedOn) {
         QObject::connect(box, &QLineEdit::textChanged, box, show);
     }
 }
+
+// Qt's lists tell a screen reader that the focus moved to their new current item even when
+// another control has the focus: a style picked refills the size list, and the reader followed
+// it there. The list with the focus says so again once the others are done.
+void keepReaderOnFocusedList(QFontDialog* fonts) {
+    for (QListView* list : fonts->findChildren<QListView*>()) {
+        QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
+                         [fonts, list] {
+                             if (fonts->focusWidget() == list)
+                                 return;
+                             QMetaObject::invokeMethod(
+                                 fonts,
+                                 [fonts] {
+                                     Accessibility::focusCurrentItem(
+                                         qobject_cast<QAbstractItemView*>(fonts->focusWidget()));
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+    }
+}
+
+// The boxes above the lists follow them without selecting their text: a screen reader took each
+// selection for the operator's and spoke the letters that differ ("й" going to «Обычный»).
+class UnselectedFollowers : public QProxyStyle {
+public:
+    UnselectedFollowers() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_FontDialog_SelectAssociatedText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 struct PendingFont {
     bool set = false;
@@ -171,6 +226,9 @@ bool FontDialog::Execute(QWidget* parent) {
     dialog.setWindowTitle(QStringLiteral("Шрифт"));
     auto* fonts = new QFontDialog(&dialog);
     fonts->setWindowFlags(Qt::Widget); // shown inside this dialog, not as a window of its own
+    auto* style = new UnselectedFollowers;
+    style->setParent(fonts);
+    fonts->setStyle(style);
     fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
     // The dialog lists the faces and styles really installed: open it on the ones the font
     // resolves to, or it falls back to the face's first style, which may be Bold.
@@ -181,6 +239,7 @@ bool FontDialog::Execute(QWidget* parent) {
     shown.setPointSize(std::max(1, Fonts::pointSize(Font)));
     fonts->setCurrentFont(shown);
     showStylesInRussian(fonts, real.styleName());
+    keepReaderOnFocusedList(fonts);
     // Escape in the font list cancels the whole dialog rather than emptying it.
     QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
     auto* colorBox = new QComboBox(&dialog);

@@ -1,5 +1,6 @@
 #include "StringGrid.h"
 
+#include "Accessibility.h"
 #include "DragSource.h"
 
 #include <QApplication>
@@ -355,4 +356,12 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     event->ignore();
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // The table view would tell a screen reader that the focus moved to the new cell even while
+    // another control has it (a lookup highlights the subscriber it found): the reader then
+    // speaks a row the keys do not reach. Only a grid with the focus says so.
+    QAbstractItemView::currentChanged(current, previous);
+    Accessibility::focusCurrentItem(this);
 }

@@ -1,5 +1,6 @@
 #include "LookupPanel.h"
 
+#include "Accessibility.h"
 #include "ButtonPictures.h"
 #include "CellDropEdit.h"
 #include "DesignPictures.h"
@@ -11,6 +12,8 @@
 #include "WindowLook.h"
 
 #include <QPushButton>
+
+#include <algorithm>
 
 LookupPanel::LookupPanel(QWidget* parent) : Panel(parent) {}
 
@@ -54,14 +57,27 @@ void LookupPanel::PoiskSApis2(const QString& phone) {
     // No other subscriber's data may stand under the number looked up.
     clearResults();
     const auto found = store_->lookUp(toCp(phone));
-    if (!found)
+    if (!found) {
+        // The focus stays where it is: a reader is told what was found, or that nothing was.
+        const QString number = phone.trimmed();
+        const bool digits =
+            std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+        Accessibility::announce(
+            this, digits ? QStringLiteral("Абонент с номером %1 не найден").arg(number)
+                         : QStringLiteral("Абонент не найден"));
         return;
+    }
     const TAbonent& r = found->record;
     Edit2->setText(fromCp(r.Fio.view()));
     MaskEdit2->setText(fromCp(r.SummaVnes.view()));
     MaskEdit3->setText(fromCp(r.SummaMtr.view()));
     Edit5->setText(fromCp(r.Aktivnost.view()));
     emit subscriberFound(found->position);
+    // What the boxes show, each after its name.
+    QString said = QStringLiteral("Найден абонент: ") + Edit2->text();
+    for (const QLineEdit* box : {MaskEdit3, MaskEdit2, Edit5})
+        said += QStringLiteral(". %1: %2").arg(box->accessibleName(), box->text());
+    Accessibility::announce(this, said);
 }
 
 void LookupPanel::showForTyping() {

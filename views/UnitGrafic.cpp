@@ -55,6 +55,8 @@ void TGrafic::FormShow() {
     const int off = host_.Podchet(kAktivVykl);
     chart.add(off, QStringLiteral("Выкл. абоненты"),
               VclColor::toQColor(VclColor::clRed, palette()));
-    chart.setAccessibleDescription(
-        QStringLiteral("Вкл. абоненты: %1; Выкл. абоненты: %2").arg(on).arg(off));
+    // The counts are what the chart shows; a screen reader hears them with the window.
+    const QString counts = QStringLiteral("Вкл. абоненты: %1, Выкл. абоненты: %2").arg(on).arg(off);
+    chart.setAccessibleDescription(counts);
+    setAccessibleDescription(counts);
 }

@@ -2,6 +2,7 @@
 #include "Fonts.h"
 #include "StandardDialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -86,11 +87,12 @@ void FontDialogTest::escapeCancelsTheWholeDialog() {
     QCOMPARE(dialog.Font, before);
 }
 
-// The style list and the box above it speak Russian; a style picked by its Russian name is the
-// one the font gets.
+// The style list and the box above it speak Russian, to the eye and to a screen reader; a style
+// picked by its Russian name is the one the font gets.
 void FontDialogTest::stylesAreNamedInRussian() {
     FontDialog dialog;
     QSet<QString> shown;
+    QStringList spokenOtherwise;
     QString box;
     QVERIFY(execute(dialog, [&](QDialog* modal) {
         for (QListView* list : modal->findChildren<QListView*>()) {
@@ -100,8 +102,16 @@ void FontDialogTest::stylesAreNamedInRussian() {
                                      QStringLiteral("Bold"), 1, Qt::MatchExactly);
             if (!delegate || rows.isEmpty())
                 continue;
-            for (int row = 0; row < list->model()->rowCount(); ++row)
-                shown << delegate->displayText(list->model()->index(row, 0).data(), QLocale());
+            QAccessibleTableInterface* items =
+                QAccessible::queryAccessibleInterface(list)->tableInterface();
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QString text =
+                    delegate->displayText(list->model()->index(row, 0).data(), QLocale());
+                shown << text;
+                const QString spoken = items->cellAt(row, 0)->text(QAccessible::Name);
+                if (spoken != text)
+                    spokenOtherwise << spoken + " / " + text;
+            }
             list->setCurrentIndex(rows.first());
         }
         for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
@@ -110,6 +120,7 @@ void FontDialogTest::stylesAreNamedInRussian() {
         modal->accept();
     }));
     QVERIFY2(shown.contains(QStringLiteral("Обычный")), qPrintable(shown.values().join('|')));
+    QVERIFY2(spokenOtherwise.isEmpty(), qPrintable(spokenOtherwise.join('|')));
     QVERIFY(shown.contains(QStringLiteral("Полужирный")));
     QVERIFY(shown.contains(QStringLiteral("Курсив")));
     QVERIFY(shown.contains(QStringLiteral("Полужирный курсив")));

@@ -51,6 +51,8 @@ private slots:
     void aTextItCannotShowIsKeptUntilEdited();
     void aClickPastTheDigitsTypesFromTheFirstEmptyPosition_data();
     void aClickPastTheDigitsTypesFromTheFirstEmptyPosition();
+    void theKeyboardBringsTheCaretToTheFirstPosition_data();
+    void theKeyboardBringsTheCaretToTheFirstPosition();
 };
 
 void MaskEditTest::anUntouchedBoxReadsAsElevenBlanks() {
@@ -198,6 +200,28 @@ void MaskEditTest::aClickPastTheDigitsTypesFromTheFirstEmptyPosition() {
     QCoreApplication::processEvents();
     QTest::keyClicks(box.get(), keys);
     QCOMPARE(box->maskText(), read);
+}
+
+// Tab, Shift+Tab or a label's letter put the caret on the first position, as a box with a mask
+// does; only once the focus has been told, since a screen reader that hears of the caret first
+// says nothing of the box.
+void MaskEditTest::theKeyboardBringsTheCaretToTheFirstPosition_data() {
+    QTest::addColumn<int>("reason");
+    QTest::newRow("Tab") << int(Qt::TabFocusReason);
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason);
+    QTest::newRow("a label's letter") << int(Qt::ShortcutFocusReason);
+}
+
+void MaskEditTest::theKeyboardBringsTheCaretToTheFirstPosition() {
+    QFETCH(int, reason);
+    type(0, QStringLiteral("89161234567"));
+    QCOMPARE(box->cursorPosition(), 11);
+    box->clearFocus();
+    box->setFocus(Qt::FocusReason(reason));
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->cursorPosition(), 11);
+    QTRY_COMPARE(box->cursorPosition(), 0);
+    QCOMPARE(box->maskText(), QStringLiteral("89161234567"));
 }
 
 QTEST_MAIN(MaskEditTest)

@@ -118,11 +118,14 @@ private slots:
 };
 
 void SubscriberTest::dialogLayout() {
-    QCOMPARE(child<QLabel>(dialog(), "Label1")->text(), QStringLiteral("Ф.И.О. абонента "));
-    QCOMPARE(child<QLabel>(dialog(), "Label3")->text(),
-             QStringLiteral("Сумма внесенная абонентом"));
-    QCOMPARE(child<QLabel>(dialog(), "Label4")->text(), QStringLiteral("Сумма за (МТР)"));
-    QCOMPARE(child<QLabel>(dialog(), "Label5")->text(), QStringLiteral("Активность абонента"));
+    // The labels show their texts as designed, one letter of each underlined.
+    auto shown = [this](const char* label) {
+        return shownCaption(child<QLabel>(dialog(), label)->text());
+    };
+    QCOMPARE(shown("Label1"), QStringLiteral("Ф.И.О. абонента "));
+    QCOMPARE(shown("Label3"), QStringLiteral("Сумма внесенная абонентом"));
+    QCOMPARE(shown("Label4"), QStringLiteral("Сумма за (МТР)"));
+    QCOMPARE(shown("Label5"), QStringLiteral("Активность абонента"));
     QCOMPARE(child<MaskEdit>(dialog(), "MaskEdit3")->geometry(), QRect(25, 88, 122, 21));
     QCOMPARE(okButton()->geometry(), QRect(128, 208, 105, 25));
     auto* activity = child<QComboBox>(dialog(), "ComboBox1");
@@ -134,7 +137,8 @@ void SubscriberTest::dialogLayout() {
     QCOMPARE(dialog()->fields().summaVnes, std::string("0"));
     // Every text fits its label.
     for (QLabel* label : dialog()->findChildren<QLabel*>())
-        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() + 2,
+        QVERIFY2(label->fontMetrics().horizontalAdvance(shownCaption(label->text())) <=
+                     label->width() + 2,
                  qPrintable(label->text()));
     // Tab order: name, amount paid, long-distance amount, activity, phone.
     QCOMPARE(nameBox()->nextInFocusChain(),
