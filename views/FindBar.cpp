@@ -1,5 +1,6 @@
 #include "FindBar.h"
 
+#include "Accessibility.h"
 #include "Rules.h"
 #include "StringGrid.h"
 #include "SubscriberTableModel.h"
@@ -85,6 +86,7 @@ void FindBar::find(int step, bool fromHere) {
     }
     if (matches.empty()) {
         result_->setText(QStringLiteral("Не найдено"));
+        Accessibility::announce(this, QStringLiteral("Не найдено"));
         return;
     }
     std::sort(matches.begin(), matches.end());
@@ -104,6 +106,12 @@ void FindBar::find(int step, bool fromHere) {
     }
     grid_.selectCell(std::max(grid_.Col(), 0), matches[at] + 1);
     result_->setText(QStringLiteral("%1 из %2").arg(at + 1).arg(matches.size()));
+    // The reader says whom the highlight moved to: the name is what was looked for.
+    const TAbonent& found = records_.recordAt(rows_.positionOf(matches[at]));
+    Accessibility::announce(this, QStringLiteral("%1, %2 из %3")
+                                      .arg(fromCp(found.Fio.view()))
+                                      .arg(at + 1)
+                                      .arg(matches.size()));
 }
 
 void FindBar::close() {

@@ -1,6 +1,7 @@
 // An operator's daily work in the main window: a payment through its dialog, the status line,
 // the find-by-name row, and the grid sorted by a heading with the commands still acting on the
 // subscriber highlighted.
+#include "Accessibility.h"
 #include "FileDialogs.h"
 #include "FindBar.h"
 #include "ImportDialog.h"
@@ -15,6 +16,7 @@
 #include "UnitPodwerd.h"
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,6 +330,15 @@ void DailyTest::theFindRowFindsByPartOfTheNameAsTheOperatorTypes() {
         QCOMPARE(bar->result(), s.result);
     }
     QCOMPARE(note("SubscriberNote"), QStringLiteral("ИВАНОВА Мария, телефон 4, остаток 1, Вкл"));
+    // A screen reader is told the result, the name found with it.
+    const auto said = [bar] {
+        QObject* n = bar->findChild<QObject*>(QString::fromLatin1(Accessibility::kAnnouncementName),
+                                              Qt::FindDirectChildrenOnly);
+        return n ? QAccessible::queryAccessibleInterface(n)->text(QAccessible::Name) : QString();
+    };
+    QCOMPARE(said(), QStringLiteral("Не найдено"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(said(), QStringLiteral("ИВАНОВА Мария, 1 из 1"));
 
     // In a sorted grid the matches come in the grid's order.
     QTest::keyClick(box, Qt::Key_Escape);
