@@ -61,6 +61,8 @@ void FindBar::open() {
     show();
     box_->setFocus(Qt::ShortcutFocusReason);
     box_->selectAll();
+    // A screen reader does not follow the focus into a row just shown: it is told where it is.
+    Accessibility::announce(this, QStringLiteral("Найти по имени: введите часть имени абонента"));
 }
 
 void FindBar::findNext() { find(1, false); }

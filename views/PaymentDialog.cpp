@@ -85,6 +85,12 @@ std::optional<PaymentHost::Payment> PaymentDialog::takeFrom(int position, const 
     amount_->setText(balance && *balance < 0 ? QString::number(-std::int64_t{*balance})
                                              : QString());
     showBalanceAfter();
+    // Whom the payment is for, where a screen reader meets the dialog: in its amount box.
+    amount_->setAccessibleDescription(
+        QStringLiteral("%1, телефон %2, остаток %3")
+            .arg(name_->text(),
+                 phone_->text().isEmpty() ? QStringLiteral("не указан") : phone_->text(),
+                 before_->text()));
     amount_->setFocus();
     amount_->selectAll();
     exec();
@@ -104,6 +110,7 @@ void PaymentDialog::showBalanceAfter() {
     if (amount && paid && charged)
         after = std::int64_t{*paid} + *amount - *charged;
     after_->setText(balanceText(after));
+    after_->setAccessibleName(QStringLiteral("Остаток после оплаты: ") + after_->text());
 }
 
 void PaymentDialog::take() {
