@@ -30,7 +30,7 @@ public:
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         opt.state &= ~QStyle::State_HasFocus;
-        if (!texts_.paint(painter, opt)) {
+        if (texts_.paint(painter, opt) == GridText::Drawn::No) {
             QStyleOptionViewItem styled(option);
             styled.state &= ~QStyle::State_HasFocus;
             QStyledItemDelegate::paint(painter, styled, index);
