@@ -10,7 +10,6 @@
 
 class QPainter;
 class QStyleOptionViewItem;
-class QTextLayout;
 
 // The texts of a grid's cells, drawn as the common style draws an item of one line of text: the
 // highlight of a selected item, then the text between the focus frame's margins, centred as its
@@ -21,11 +20,12 @@ class QTextLayout;
 // A text of digits and minus signs (phones, amounts, balances) is not shaped at all where the
 // font is shown to give such texts nothing but each character's own glyph, advanced by what the
 // shaper gives the character before the next one (its kerning with it included). The font's
-// layout tables are read to show that no substitution, no contextual rule and no adjustment but a
-// pair's advance can touch those glyphs; then the characters, one by one, and a text holding
-// every pair of them are laid out once, and a text's glyphs are placed by those advances. Such a
-// text is drawn as a glyph run where the painter draws it as the layout would: the raster engine,
-// moved by whole pixels only. Anything else is laid out as above.
+// layout tables are read to show that no substitution, no contextual rule and no adjustment but
+// the kerning of a pair's advance can touch those glyphs; then one text holding each pair the
+// tables may kern and each character is laid out once, its advances checked against the tables
+// and against each other, and a text's glyphs are placed by those advances. Such a text is drawn
+// as a glyph run where the painter draws it as the layout would: the raster engine, moved by
+// whole pixels only. Anything else is laid out as above.
 class GridText {
 public:
     GridText();
