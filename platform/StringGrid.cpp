@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "DragSource.h"
+#include "GridText.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,9 +19,9 @@
 namespace {
 
 // Draws cells without the focus frame: the selected cell is shown by its highlight alone. A
-// plain text that fits its cell is laid out once and drawn where the style would draw it; the
-// style lays each text out three times over, which made a screenful of cells cost more than
-// loading ten thousand records.
+// plain text that fits its cell is drawn where the style would draw it, from a layout kept for
+// it; the style lays each text out three times over, which made a screenful of cells cost more
+// than loading ten thousand records.
 class GridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -31,7 +31,7 @@ public:
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         opt.state &= ~QStyle::State_HasFocus;
-        if (!paintPlainText(painter, opt)) {
+        if (texts_.paint(painter, opt) == GridText::Drawn::No) {
             QStyleOptionViewItem styled(option);
             styled.state &= ~QStyle::State_HasFocus;
             QStyledItemDelegate::paint(painter, styled, index);
@@ -39,58 +39,7 @@ public:
     }
 
 private:
-    // As the common style draws an item of one line of text: the highlight of a selected item,
-    // then the text between the focus frame's margins, centred as its line's height allows.
-    static bool paintPlainText(QPainter* painter, const QStyleOptionViewItem& opt) {
-        if ((opt.features & ~QStyleOptionViewItem::HasDisplay) ||
-            opt.backgroundBrush.style() != Qt::NoBrush || (opt.state & QStyle::State_Editing))
-            return false;
-        const QWidget* widget = opt.widget;
-        const QStyle* style = widget ? widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
-        QTextLayout layout(opt.text, opt.font);
-        if (!opt.text.isEmpty()) {
-            QTextOption textOption;
-            textOption.setWrapMode(QTextOption::ManualWrap);
-            textOption.setTextDirection(opt.direction);
-            textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-            layout.setTextOption(textOption);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(textRect.width());
-            line.setPosition(QPointF(0, 0));
-            const bool oneLine = !layout.createLine().isValid();
-            layout.endLayout();
-            if (!oneLine || line.naturalTextWidth() > textRect.width())
-                return false; // wrapped or elided: the style's own way
-        }
-        QPalette::ColorGroup group =
-            (widget ? widget->isEnabled() : (opt.state & QStyle::State_Enabled))
-                ? QPalette::Normal
-                : QPalette::Disabled;
-        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        const bool selected = opt.state & QStyle::State_Selected;
-        painter->save();
-        painter->setClipRect(opt.rect);
-        if (selected)
-            painter->fillRect(opt.rect, opt.palette.brush(group, QPalette::Highlight));
-        if (!opt.text.isEmpty()) {
-            QPalette::ColorGroup textGroup =
-                (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
-            if (textGroup == QPalette::Normal && !(opt.state & QStyle::State_Active))
-                textGroup = QPalette::Inactive;
-            painter->setPen(opt.palette.color(textGroup, selected ? QPalette::HighlightedText
-                                                                  : QPalette::Text));
-            const QRect lineRect =
-                QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                    layout.boundingRect().size().toSize(), textRect);
-            layout.draw(painter, QPointF(textRect.x(), lineRect.top()));
-        }
-        painter->restore();
-        return true;
-    }
+    mutable GridText texts_;
 };
 
 } // namespace
