@@ -158,15 +158,17 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     const struct {
         PictureImage* image;
         const ButtonPictures::Set& set;
-        QImage (*picture)();
+        PictureImage::PictureSource picture;
         void (TForm1::*click)();
     } buttons[] = {
         {ui_->Image1, ButtonPictures::kStart, DesignPictures::start, &TForm1::Image1Click},
         {ui_->Image3, ButtonPictures::kLookup, DesignPictures::lookup, &TForm1::N11Click},
         {ui_->Image4, ButtonPictures::kChart, DesignPictures::chart, &TForm1::ToolButton11Click},
         {ui_->Image5, ButtonPictures::kDebtors, DesignPictures::debtors, &TForm1::N12Click}};
+    // Each picture is decoded when its button is first drawn: at start the cover shows only the
+    // start button.
     for (const auto& b : buttons) {
-        b.image->setPicture(b.picture());
+        b.image->setPicture(b.picture);
         ButtonPictures::attach(b.image, b.set);
         connect(b.image, &PictureImage::clicked, this, guard(this, b.click));
     }
