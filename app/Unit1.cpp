@@ -95,6 +95,18 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     ui_->setupUi(this);
     setFont(Fonts::design());
     setWindowIcon(DesignPictures::appIcon());
+    // The tool bars' icons are read when they are first drawn; at start the cover hides them.
+    for (auto [action, icon] : {std::pair{ui_->ToolButton8, &PictureNames::kOpenIcon},
+                                {ui_->ToolButton9, &PictureNames::kLoadIcon},
+                                {ui_->ToolButton1, &PictureNames::kAddIcon},
+                                {ui_->ToolButton2, &PictureNames::kEditIcon},
+                                {ui_->ToolButton3, &PictureNames::kDeleteIcon},
+                                {ui_->ToolButton5, &PictureNames::kDebtorsIcon},
+                                {ui_->ToolButton6, &PictureNames::kLookupIcon},
+                                {ui_->ToolButton11, &PictureNames::kChartIcon},
+                                {ui_->ToolButton7, &PictureNames::kGuideIcon},
+                                {ui_->ToolButton10, &PictureNames::kExitIcon}})
+        action->setIcon(DesignPictures::toolIcon(*icon));
     move(164, 77);
 
     // The window's own surface carries its colour and font; the menu bar keeps the desktop's.

@@ -109,4 +109,8 @@ QImage switchOn() { return picture(designOf(PictureNames::kSwitchOnButton)); }
 
 QIcon appIcon() { return QIcon(new DecodedWhenDrawn(resource(PictureNames::kAppIcon))); }
 
+QIcon toolIcon(const PictureNames::ToolIcon& icon) {
+    return QIcon(new DecodedWhenDrawn(resource(icon.file)));
+}
+
 } // namespace DesignPictures
