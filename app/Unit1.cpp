@@ -138,14 +138,14 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     daily_ = addDailyMenus(ui_->N1, ui_->N5, menus_.grid);
 
     // The client area below the menu bar holds every control at its designed place; the status
-    // bar below it holds the find row, what the list leaves out, the highlighted subscriber and
-    // the counts.
+    // bar below it holds the find row (made when it is first asked for), what the list leaves
+    // out, the highlighted subscriber and the counts.
     auto* status = new QWidget(this);
     status->setObjectName(QStringLiteral("StatusArea"));
-    auto* lines = new QVBoxLayout(status);
+    statusLines_ = new QVBoxLayout(status);
+    QVBoxLayout* lines = statusLines_;
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    findBar_ = new FindBar(*ui_->StringGrid1, *shown_, *records_, status);
     unreadNote_ = new QLabel(status);
     unreadNote_->setObjectName(QStringLiteral("UnreadNote"));
     unreadNote_->setWordWrap(true);
@@ -154,9 +154,7 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     subscriberNote_->setObjectName(QStringLiteral("SubscriberNote"));
     countsNote_ = new QLabel(status);
     countsNote_->setObjectName(QStringLiteral("CountsNote"));
-    for (QWidget* line :
-         {static_cast<QWidget*>(findBar_), static_cast<QWidget*>(unreadNote_),
-          static_cast<QWidget*>(subscriberNote_), static_cast<QWidget*>(countsNote_)})
+    for (QLabel* line : {unreadNote_, subscriberNote_, countsNote_})
         lines->addWidget(line);
     statusBar()->addWidget(status, 1);
     statusBar()->setSizeGripEnabled(false);
@@ -612,17 +610,26 @@ void TForm1::offerSwitchOn(int position, const TAbonent& paid) {
     MessageBox::information(this, QStringLiteral("Обслуживание абонента включено"));
 }
 
-void TForm1::FindClick() { findBar_->open(); }
+FindBar* TForm1::findBar() {
+    if (!findBar_) {
+        // The first line of the status bar, above what the list leaves out.
+        findBar_ = new FindBar(*ui_->StringGrid1, *shown_, *records_, statusLines_->parentWidget());
+        statusLines_->insertWidget(0, findBar_);
+    }
+    return findBar_;
+}
+
+void TForm1::FindClick() { findBar()->open(); }
 
 void TForm1::FindNextClick() {
-    if (findBar_->isHidden())
+    if (findBar()->isHidden())
         findBar_->open();
     else
         findBar_->findNext();
 }
 
 void TForm1::FindPreviousClick() {
-    if (findBar_->isHidden())
+    if (findBar()->isHidden())
         findBar_->open();
     else
         findBar_->findPrevious();

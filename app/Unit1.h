@@ -19,6 +19,7 @@ class PaymentDialog;
 class QLabel;
 class QMenu;
 class QTextDocument;
+class QVBoxLayout;
 class RestoreDialog;
 class StringGrid;
 class SubscriberColumns;
@@ -177,7 +178,10 @@ private:
     QLabel* unreadNote_;
     QLabel* subscriberNote_;
     QLabel* countsNote_;
-    FindBar* findBar_;
+    // The find-by-name row, made the first time it is asked for, and the status bar's lines.
+    FindBar* findBar();
+    FindBar* findBar_ = nullptr;
+    QVBoxLayout* statusLines_ = nullptr;
     bool countsDue_ = false;
     std::unique_ptr<Appearance> look_;
     SettingsFile settings_;
