@@ -133,9 +133,8 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     ui_->StringGrid1->setModel(shown_);
     ui_->StringGrid1->setColWidths({120, 120, 120});
     ui_->StringGrid1->setSortableHeadings(true);
-    menus_ = buildPopupMenus(this);
-    ui_->StringGrid1->setPopupMenu(menus_.grid);
-    daily_ = addDailyMenus(ui_->N1, ui_->N5, menus_.grid);
+    ui_->StringGrid1->setPopupMenu([this] { return PopupMenu2(); });
+    daily_ = addDailyMenus(ui_->N1, ui_->N5);
 
     // The client area below the menu bar holds every control at its designed place; the status
     // bar below it holds the find row (made when it is first asked for), what the list leaves
@@ -217,38 +216,63 @@ RestoreDialog* TForm1::restoreDialog() { return onFirstUse(restore_, {290, 180},
 
 StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 
-// The command map: every source runs the action of its kind.
-void TForm1::connectCommands() {
+namespace {
+// A command and its sources: each runs it.
+struct Command {
+    std::vector<QAction*> sources;
+    void (TForm1::*action)();
+};
+} // namespace
+
+// The shortcut menus and their items' commands (the rest of the command map is in
+// connectCommands), made when first wanted: a context menu asked for, the menus looked at, or the
+// cover lifted, from which moment the grid and its menu can be reached.
+const PopupMenus& TForm1::popupMenus() {
+    if (menus_.window)
+        return menus_;
+    menus_ = buildPopupMenus(this);
+    addDailyGridItems(daily_, menus_.grid);
     const PopupMenus& m = menus_;
-    const struct {
-        std::vector<QAction*> sources;
-        void (TForm1::*action)();
-    } map[] = {{{ui_->N6, m.N17, m.N22, ui_->ToolButton1}, &TForm1::N6Click},
-               {{ui_->N7, m.N18, m.N24, ui_->ToolButton2}, &TForm1::N7Click},
-               {{ui_->N8, m.N19, ui_->ToolButton3}, &TForm1::N8Click},
-               {{m.N23}, &TForm1::N23Click},
-               {{ui_->N12, m.N20, ui_->ToolButton5}, &TForm1::N12Click},
-               {{ui_->N11, m.N21, ui_->ToolButton6}, &TForm1::N11Click},
-               {{ui_->ToolButton11}, &TForm1::ToolButton11Click},
-               {{ui_->N3, m.N14, ui_->ToolButton8, ui_->ToolButton9}, &TForm1::N3Click},
-               {{ui_->N2, m.N15}, &TForm1::N2Click},
-               {{ui_->N4, ui_->ToolButton10}, &TForm1::N4Click},
-               {{ui_->N27}, &TForm1::N27Click},
-               {{ui_->N28}, &TForm1::N28Click},
-               {{ui_->N10, ui_->ToolButton7}, &TForm1::N10Click},
-               {{m.N25}, &TForm1::N25Click},
-               {{ui_->AboutAction}, &TForm1::AboutClick},
-               {{daily_.payment, daily_.paymentInGrid}, &TForm1::PaymentClick},
-               {{daily_.find}, &TForm1::FindClick},
-               {{daily_.findNext}, &TForm1::FindNextClick},
-               {{daily_.findPrevious}, &TForm1::FindPreviousClick},
-               {{daily_.print}, &TForm1::PrintClick},
-               {{daily_.printDebtors}, &TForm1::PrintDebtorsClick},
-               {{daily_.pdf}, &TForm1::PdfClick},
-               {{daily_.pdfDebtors}, &TForm1::PdfDebtorsClick},
-               {{daily_.exportCsv}, &TForm1::ExportCsvClick},
-               {{daily_.importCsv}, &TForm1::ImportCsvClick},
-               {{daily_.restore}, &TForm1::RestoreClick}};
+    const Command map[] = {
+        {{m.N17, m.N22}, &TForm1::N6Click}, {{m.N18, m.N24}, &TForm1::N7Click},
+        {{m.N19}, &TForm1::N8Click},        {{m.N23}, &TForm1::N23Click},
+        {{m.N20}, &TForm1::N12Click},       {{m.N21}, &TForm1::N11Click},
+        {{m.N14}, &TForm1::N3Click},        {{m.N15}, &TForm1::N2Click},
+        {{m.N25}, &TForm1::N25Click},       {{daily_.paymentInGrid}, &TForm1::PaymentClick}};
+    for (const auto& [sources, action] : map) {
+        for (QAction* a : sources)
+            connect(a, &QAction::triggered, this, guard(this, action));
+    }
+    return menus_;
+}
+
+// The command map: every source runs the action of its kind; the shortcut menus' items join it
+// when the menus are made (popupMenus).
+void TForm1::connectCommands() {
+    const Command map[] = {{{ui_->N6, ui_->ToolButton1}, &TForm1::N6Click},
+                           {{ui_->N7, ui_->ToolButton2}, &TForm1::N7Click},
+                           {{ui_->N8, ui_->ToolButton3}, &TForm1::N8Click},
+                           {{ui_->N12, ui_->ToolButton5}, &TForm1::N12Click},
+                           {{ui_->N11, ui_->ToolButton6}, &TForm1::N11Click},
+                           {{ui_->ToolButton11}, &TForm1::ToolButton11Click},
+                           {{ui_->N3, ui_->ToolButton8, ui_->ToolButton9}, &TForm1::N3Click},
+                           {{ui_->N2}, &TForm1::N2Click},
+                           {{ui_->N4, ui_->ToolButton10}, &TForm1::N4Click},
+                           {{ui_->N27}, &TForm1::N27Click},
+                           {{ui_->N28}, &TForm1::N28Click},
+                           {{ui_->N10, ui_->ToolButton7}, &TForm1::N10Click},
+                           {{ui_->AboutAction}, &TForm1::AboutClick},
+                           {{daily_.payment}, &TForm1::PaymentClick},
+                           {{daily_.find}, &TForm1::FindClick},
+                           {{daily_.findNext}, &TForm1::FindNextClick},
+                           {{daily_.findPrevious}, &TForm1::FindPreviousClick},
+                           {{daily_.print}, &TForm1::PrintClick},
+                           {{daily_.printDebtors}, &TForm1::PrintDebtorsClick},
+                           {{daily_.pdf}, &TForm1::PdfClick},
+                           {{daily_.pdfDebtors}, &TForm1::PdfDebtorsClick},
+                           {{daily_.exportCsv}, &TForm1::ExportCsvClick},
+                           {{daily_.importCsv}, &TForm1::ImportCsvClick},
+                           {{daily_.restore}, &TForm1::RestoreClick}};
     for (const auto& [sources, action] : map) {
         for (QAction* a : sources)
             connect(a, &QAction::triggered, this, guard(this, action));
@@ -311,8 +335,10 @@ void TForm1::FormShow() {
         if (const auto& unread = store_.unread())
             throw AppError(toCp(unreadMessage(store_.count(), *unread)));
     } catch (const std::exception&) {
-        // The operator's appearance comes back even when the subscribers cannot be read.
+        // The operator's appearance comes back even when the subscribers cannot be read; no
+        // cover is raised, so the grid and its menu can be reached at once.
         guarded(this, [this] { LoadNastroi(); });
+        popupMenus();
         throw;
     }
     LoadNastroi();
@@ -328,6 +354,7 @@ void TForm1::setMainMenuVisible(bool visible) {
 
 void TForm1::Image1Click() {
     setMainMenuVisible(true);
+    popupMenus();
     cover_->lift();
     statusBar()->show();
     countsLater();
@@ -388,7 +415,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    menus_.window->popup(event->globalPos());
+    PopupMenu1()->popup(event->globalPos());
     event->accept();
 }
 

@@ -349,8 +349,8 @@ void StringGrid::paintEvent(QPaintEvent* event) {
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
-    if (popupMenu_) {
-        popupMenu_->popup(event->globalPos());
+    if (QMenu* menu = popupMenu_ ? popupMenu_() : nullptr) {
+        menu->popup(event->globalPos());
         event->accept();
         return;
     }
