@@ -44,7 +44,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -688,19 +687,19 @@ std::unique_ptr<QTextDocument> TForm1::report(bool debtors) {
 void TForm1::printList(bool debtors) {
     const QString title =
         ListReport::title(debtors ? ListReport::Which::Debtors : ListReport::Which::All);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-    printer.setDocName(title);
-    if (!PrintDialog::Execute(printer, this))
-        return;
-    const auto doc = report(debtors);
-    if (ListReport::paint(*doc, printer) == 0)
-        throw AppError(
-            toCp(QStringLiteral("«%1» не напечатан: печать на «%2» не началась. "
-                                "Проверьте принтер или путь к файлу.")
-                     .arg(title, printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                    : printer.outputFileName())));
+    const PrintJob job{title,
+                       QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                   QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
+                       // The list is read once the operator has chosen the printer.
+                       [this, debtors](QPagedPaintDevice& printer) {
+                           const auto doc = report(debtors);
+                           return ListReport::paint(*doc, printer);
+                       }};
+    const PrintOutcome printed = PrintDialog::Execute(job, this);
+    if (printed.chosen && printed.pages == 0)
+        throw AppError(toCp(QStringLiteral("«%1» не напечатан: печать на «%2» не началась. "
+                                           "Проверьте принтер или путь к файлу.")
+                                .arg(title, printed.target)));
 }
 
 void TForm1::saveListAsPdf(bool debtors) {
