@@ -79,45 +79,103 @@ Qt::ItemFlags SubscriberTableModel::flags(const QModelIndex& index) const {
 
 SubscriberColumns::SubscriberColumns(SubscriberTableModel& source, std::vector<int> columns,
                                      QObject* parent)
-    : QSortFilterProxyModel(parent), records_(source), columns_(std::move(columns)) {
-    setSourceModel(&source);
-    // A reload brings other records: their values are worked out again when sorted.
-    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keys_.clear(); });
+    : SubscriberColumns(source, std::move(columns), nullptr, parent) {}
+
+SubscriberColumns::SubscriberColumns(SubscriberTableModel& source, std::vector<int> columns,
+                                     bool (*accepts)(const TAbonent&), QObject* parent)
+    : QAbstractTableModel(parent), records_(source), columns_(std::move(columns)),
+      accepts_(accepts) {
+    std::sort(columns_.begin(), columns_.end());
+    // The records only ever change all at once, in a reload.
+    connect(&source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(&source, &QAbstractItemModel::modelReset, this, [this] {
+        takeRows();
+        endResetModel();
+    });
+    takeRows();
+}
+
+void SubscriberColumns::takeRows() {
+    const int count = records_.rowCount();
+    everyInFileOrder_ = !accepts_ && sortColumn_ < 0;
+    positions_.clear();
+    rowOfPosition_.clear();
+    if (everyInFileOrder_) {
+        positions_.shrink_to_fit();
+        rowOfPosition_.shrink_to_fit();
+        return;
+    }
+    positions_.reserve(static_cast<std::size_t>(count));
+    for (int p = 0; p < count; ++p) {
+        if (!accepts_ || accepts_(records_.recordAt(p)))
+            positions_.push_back(p);
+    }
+    if (sortColumn_ >= 0) {
+        // Amounts and balances are worked out once, not at every comparison.
+        const int column = columns_[static_cast<std::size_t>(sortColumn_)];
+        std::vector<Key> keys;
+        if (column == SubscriberTableModel::Charge || column == SubscriberTableModel::Paid ||
+            column == SubscriberTableModel::Balance) {
+            keys.resize(static_cast<std::size_t>(count));
+            for (const int p : positions_) {
+                const TAbonent& rec = records_.recordAt(p);
+                std::optional<std::int32_t> v;
+                if (column == SubscriberTableModel::Charge)
+                    v = tryStrToInt(rec.SummaMtr.view());
+                else if (column == SubscriberTableModel::Paid)
+                    v = tryStrToInt(rec.SummaVnes.view());
+                else
+                    v = balanceOf(rec);
+                if (v)
+                    keys[static_cast<std::size_t>(p)] = {false, *v};
+            }
+        }
+        if (sortOrder_ == Qt::AscendingOrder)
+            std::sort(positions_.begin(), positions_.end(),
+                      [&](int l, int r) { return lessThan(l, r, keys); });
+        else
+            std::sort(positions_.begin(), positions_.end(),
+                      [&](int l, int r) { return lessThan(r, l, keys); });
+    }
+    rowOfPosition_.assign(static_cast<std::size_t>(count), -1);
+    for (std::size_t row = 0; row < positions_.size(); ++row)
+        rowOfPosition_[static_cast<std::size_t>(positions_[row])] = static_cast<int>(row);
 }
 
 void SubscriberColumns::sort(int column, Qt::SortOrder order) {
-    keys_.clear();
-    QSortFilterProxyModel::sort(column, order);
-}
-
-const std::vector<SubscriberColumns::Key>& SubscriberColumns::keys() const {
-    const int rows = records_.rowCount();
-    if (static_cast<int>(keys_.size()) == rows)
-        return keys_;
-    keys_.assign(static_cast<std::size_t>(rows), Key{});
-    const int column = sortColumn() >= 0 ? columns_[static_cast<std::size_t>(sortColumn())] : -1;
-    for (int r = 0; r < rows; ++r) {
-        const TAbonent& rec = records_.recordAt(r);
-        std::optional<std::int32_t> v;
-        if (column == SubscriberTableModel::Charge)
-            v = tryStrToInt(rec.SummaMtr.view());
-        else if (column == SubscriberTableModel::Paid)
-            v = tryStrToInt(rec.SummaVnes.view());
-        else if (column == SubscriberTableModel::Balance)
-            v = balanceOf(rec);
-        if (v)
-            keys_[static_cast<std::size_t>(r)] = {false, *v};
+    if (column >= columnCount())
+        column = -1;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The records the rows' persistent indexes stand on, to stand on them again after.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> shownAt;
+    shownAt.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& i : before)
+        shownAt.push_back(positionOf(i.row()));
+    sortColumn_ = column;
+    sortOrder_ = order;
+    takeRows();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = rowOf(shownAt[static_cast<std::size_t>(i)]);
+        after.append(row >= 0 ? index(row, before[i].column()) : QModelIndex());
     }
-    return keys_;
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-bool SubscriberColumns::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    const int l = left.row();
-    const int r = right.row();
-    const int column = columns_[static_cast<std::size_t>(sortColumn())];
-    const bool ascending = sortOrder() == Qt::AscendingOrder;
-    auto text = [&](int row) -> std::string_view {
-        const TAbonent& rec = records_.recordAt(row);
+void SubscriberColumns::invalidate() {
+    beginResetModel();
+    takeRows();
+    endResetModel();
+}
+
+bool SubscriberColumns::lessThan(int l, int r, const std::vector<Key>& keys) const {
+    const int column = columns_[static_cast<std::size_t>(sortColumn_)];
+    const bool ascending = sortOrder_ == Qt::AscendingOrder;
+    auto text = [&](int position) -> std::string_view {
+        const TAbonent& rec = records_.recordAt(position);
         switch (column) {
         case SubscriberTableModel::Phone:
             return rec.Telefon.view();
@@ -135,8 +193,8 @@ bool SubscriberColumns::lessThan(const QModelIndex& left, const QModelIndex& rig
         if (byText != 0)
             return byText < 0;
     } else {
-        const Key& a = keys()[static_cast<std::size_t>(l)];
-        const Key& b = keys()[static_cast<std::size_t>(r)];
+        const Key& a = keys[static_cast<std::size_t>(l)];
+        const Key& b = keys[static_cast<std::size_t>(r)];
         // A record without a value comes after those with one, in either direction.
         if (a.none != b.none)
             return ascending ? b.none : a.none;
@@ -147,32 +205,55 @@ bool SubscriberColumns::lessThan(const QModelIndex& left, const QModelIndex& rig
     return ascending ? l < r : l > r;
 }
 
-bool SubscriberColumns::filterAcceptsColumn(int column, const QModelIndex&) const {
-    return std::find(columns_.begin(), columns_.end(), column) != columns_.end();
-}
-
 int SubscriberColumns::positionOf(int row) const {
     if (row < 0 || row >= rowCount())
         return -1;
-    return mapToSource(index(row, 0)).row();
+    return everyInFileOrder_ ? row : positions_[static_cast<std::size_t>(row)];
 }
 
 int SubscriberColumns::rowOf(int position) const {
-    if (position < 0 || position >= sourceModel()->rowCount())
+    if (position < 0 || position >= records_.rowCount())
         return -1;
-    return mapFromSource(sourceModel()->index(position, columns_.front())).row();
+    if (everyInFileOrder_)
+        return position;
+    return static_cast<std::size_t>(position) < rowOfPosition_.size()
+               ? rowOfPosition_[static_cast<std::size_t>(position)]
+               : -1;
+}
+
+int SubscriberColumns::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid())
+        return 0;
+    return everyInFileOrder_ ? records_.rowCount() : static_cast<int>(positions_.size());
+}
+
+int SubscriberColumns::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant SubscriberColumns::data(const QModelIndex& index, int role) const {
+    const int position = index.isValid() ? positionOf(index.row()) : -1;
+    if (position < 0 || index.column() >= columnCount())
+        return {};
+    return records_.data(
+        records_.index(position, columns_[static_cast<std::size_t>(index.column())]), role);
+}
+
+QVariant SubscriberColumns::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    return records_.headerData(columns_[static_cast<std::size_t>(section)], orientation, role);
+}
+
+Qt::ItemFlags SubscriberColumns::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
 DebtorsModel::DebtorsModel(SubscriberTableModel& source, QObject* parent)
     : SubscriberColumns(source,
                         {SubscriberTableModel::Phone, SubscriberTableModel::Balance,
                          SubscriberTableModel::Activity},
-                        parent),
-      debtorsOf_(source) {
+                        &isDebtor, parent) {
     // The largest debt first.
     sort(1, Qt::AscendingOrder);
-}
-
-bool DebtorsModel::filterAcceptsRow(int row, const QModelIndex&) const {
-    return isDebtor(debtorsOf_.recordAt(row));
 }
