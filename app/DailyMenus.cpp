@@ -13,7 +13,7 @@ QAction* item(QMenu* m, const char* name, const QString& text, const QKeySequenc
 
 } // namespace
 
-DailyMenus addDailyMenus(QMenu* file, QMenu* edit, QMenu* grid) {
+DailyMenus addDailyMenus(QMenu* file, QMenu* edit) {
     DailyMenus d;
     file->addSeparator();
     d.print = item(file, "PrintAction", QStringLiteral("&Печать…"), QKeySequence::Print);
@@ -37,8 +37,10 @@ DailyMenus addDailyMenus(QMenu* file, QMenu* edit, QMenu* grid) {
         item(edit, "FindNextAction", QStringLiteral("Найти &следующего"), QKeySequence(Qt::Key_F3));
     d.findPrevious = item(edit, "FindPreviousAction", QStringLiteral("Найти &предыдущего"),
                           QKeySequence(Qt::SHIFT | Qt::Key_F3));
-
-    grid->addSeparator();
-    d.paymentInGrid = item(grid, "PaymentInGrid", QStringLiteral("Принять &оплату…"));
     return d;
+}
+
+void addDailyGridItems(DailyMenus& daily, QMenu* grid) {
+    grid->addSeparator();
+    daily.paymentInGrid = item(grid, "PaymentInGrid", QStringLiteral("Принять &оплату…"));
 }

@@ -20,5 +20,9 @@ struct DailyMenus {
     QAction* findPrevious = nullptr; // Редактирование / Найти предыдущего
 };
 
-// Adds the commands to the main menu's «Файл» and «Редактирование» and to the grid's menu.
-DailyMenus addDailyMenus(QMenu* file, QMenu* edit, QMenu* grid);
+// Adds the commands to the main menu's «Файл» and «Редактирование»; the grid's menu gets its
+// item when it is made (addDailyGridItems).
+DailyMenus addDailyMenus(QMenu* file, QMenu* edit);
+
+// Adds the grid's menu's item to it and records it in `daily`.
+void addDailyGridItems(DailyMenus& daily, QMenu* grid);

@@ -3,6 +3,8 @@
 #include "AppWindows.h"
 #include "FirstPaint.h"
 #include "PictureImage.h"
+#include "PrintDialog.h"
+#include "Text.h"
 #include "Unit1.h"
 #include "UnitZastavka.h"
 
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 
 namespace StartCheck {
 namespace {
@@ -45,6 +48,14 @@ private:
     }
 
     void finish() {
+        // Printing loads its module only when the operator prints: it must be where the
+        // program looks for it.
+        try {
+            PrintDialog::loadModule();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "error: %s\n", fromCp(e.what()).toUtf8().constData());
+            failed_ = true;
+        }
         auto* start = mainWindow_->findChild<PictureImage*>(QStringLiteral("Image1"));
         if (start) {
             const QPointF at(start->width() / 2.0, start->height() / 2.0);

@@ -4,9 +4,10 @@ struct AppWindows;
 
 // A whole start of the program, checked without a person: the installed program's test runs it
 // with TELSTATION_START_CHECK set. The program then plays its splash, shows the main window,
-// passes the pointer over the start button (whose pictures are read from disk), closes the main
-// window as the operator does, and ends. Every message box on the way is written to standard
-// error and closed; an error box makes the exit status 1.
+// loads the print module (which printing loads), passes the pointer over the start button (whose
+// pictures are read from disk), closes the main window as the operator does, and ends. Every
+// message box on the way is written to standard error and closed; an error box makes the exit
+// status 1.
 namespace StartCheck {
 
 inline constexpr char kVariable[] = "TELSTATION_START_CHECK";

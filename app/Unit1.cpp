@@ -44,7 +44,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTimer>
@@ -95,6 +94,18 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     ui_->setupUi(this);
     setFont(Fonts::design());
     setWindowIcon(DesignPictures::appIcon());
+    // The tool bars' icons are read when they are first drawn; at start the cover hides them.
+    for (auto [action, icon] : {std::pair{ui_->ToolButton8, &PictureNames::kOpenIcon},
+                                {ui_->ToolButton9, &PictureNames::kLoadIcon},
+                                {ui_->ToolButton1, &PictureNames::kAddIcon},
+                                {ui_->ToolButton2, &PictureNames::kEditIcon},
+                                {ui_->ToolButton3, &PictureNames::kDeleteIcon},
+                                {ui_->ToolButton5, &PictureNames::kDebtorsIcon},
+                                {ui_->ToolButton6, &PictureNames::kLookupIcon},
+                                {ui_->ToolButton11, &PictureNames::kChartIcon},
+                                {ui_->ToolButton7, &PictureNames::kGuideIcon},
+                                {ui_->ToolButton10, &PictureNames::kExitIcon}})
+        action->setIcon(DesignPictures::toolIcon(*icon));
     move(164, 77);
 
     // The window's own surface carries its colour and font; the menu bar keeps the desktop's.
@@ -121,19 +132,18 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     ui_->StringGrid1->setModel(shown_);
     ui_->StringGrid1->setColWidths({120, 120, 120});
     ui_->StringGrid1->setSortableHeadings(true);
-    menus_ = buildPopupMenus(this);
-    ui_->StringGrid1->setPopupMenu(menus_.grid);
-    daily_ = addDailyMenus(ui_->N1, ui_->N5, menus_.grid);
+    ui_->StringGrid1->setPopupMenu([this] { return PopupMenu2(); });
+    daily_ = addDailyMenus(ui_->N1, ui_->N5);
 
     // The client area below the menu bar holds every control at its designed place; the status
-    // bar below it holds the find row, what the list leaves out, the highlighted subscriber and
-    // the counts.
+    // bar below it holds the find row (made when it is first asked for), what the list leaves
+    // out, the highlighted subscriber and the counts.
     auto* status = new QWidget(this);
     status->setObjectName(QStringLiteral("StatusArea"));
-    auto* lines = new QVBoxLayout(status);
+    statusLines_ = new QVBoxLayout(status);
+    QVBoxLayout* lines = statusLines_;
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    findBar_ = new FindBar(*ui_->StringGrid1, *shown_, *records_, status);
     unreadNote_ = new QLabel(status);
     unreadNote_->setObjectName(QStringLiteral("UnreadNote"));
     unreadNote_->setWordWrap(true);
@@ -142,9 +152,7 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     subscriberNote_->setObjectName(QStringLiteral("SubscriberNote"));
     countsNote_ = new QLabel(status);
     countsNote_->setObjectName(QStringLiteral("CountsNote"));
-    for (QWidget* line :
-         {static_cast<QWidget*>(findBar_), static_cast<QWidget*>(unreadNote_),
-          static_cast<QWidget*>(subscriberNote_), static_cast<QWidget*>(countsNote_)})
+    for (QLabel* line : {unreadNote_, subscriberNote_, countsNote_})
         lines->addWidget(line);
     statusBar()->addWidget(status, 1);
     statusBar()->setSizeGripEnabled(false);
@@ -158,15 +166,17 @@ TForm1::TForm1(SubscriberStore& store, QWidget* parent)
     const struct {
         PictureImage* image;
         const ButtonPictures::Set& set;
-        QImage (*picture)();
+        PictureImage::PictureSource picture;
         void (TForm1::*click)();
     } buttons[] = {
         {ui_->Image1, ButtonPictures::kStart, DesignPictures::start, &TForm1::Image1Click},
         {ui_->Image3, ButtonPictures::kLookup, DesignPictures::lookup, &TForm1::N11Click},
         {ui_->Image4, ButtonPictures::kChart, DesignPictures::chart, &TForm1::ToolButton11Click},
         {ui_->Image5, ButtonPictures::kDebtors, DesignPictures::debtors, &TForm1::N12Click}};
+    // Each picture is decoded when its button is first drawn: at start the cover shows only the
+    // start button.
     for (const auto& b : buttons) {
-        b.image->setPicture(b.picture());
+        b.image->setPicture(b.picture);
         ButtonPictures::attach(b.image, b.set);
         connect(b.image, &PictureImage::clicked, this, guard(this, b.click));
     }
@@ -205,38 +215,63 @@ RestoreDialog* TForm1::restoreDialog() { return onFirstUse(restore_, {290, 180},
 
 StringGrid* TForm1::grid() const { return ui_->StringGrid1; }
 
-// The command map: every source runs the action of its kind.
-void TForm1::connectCommands() {
+namespace {
+// A command and its sources: each runs it.
+struct Command {
+    std::vector<QAction*> sources;
+    void (TForm1::*action)();
+};
+} // namespace
+
+// The shortcut menus and their items' commands (the rest of the command map is in
+// connectCommands), made when first wanted: a context menu asked for, the menus looked at, or the
+// cover lifted, from which moment the grid and its menu can be reached.
+const PopupMenus& TForm1::popupMenus() {
+    if (menus_.window)
+        return menus_;
+    menus_ = buildPopupMenus(this);
+    addDailyGridItems(daily_, menus_.grid);
     const PopupMenus& m = menus_;
-    const struct {
-        std::vector<QAction*> sources;
-        void (TForm1::*action)();
-    } map[] = {{{ui_->N6, m.N17, m.N22, ui_->ToolButton1}, &TForm1::N6Click},
-               {{ui_->N7, m.N18, m.N24, ui_->ToolButton2}, &TForm1::N7Click},
-               {{ui_->N8, m.N19, ui_->ToolButton3}, &TForm1::N8Click},
-               {{m.N23}, &TForm1::N23Click},
-               {{ui_->N12, m.N20, ui_->ToolButton5}, &TForm1::N12Click},
-               {{ui_->N11, m.N21, ui_->ToolButton6}, &TForm1::N11Click},
-               {{ui_->ToolButton11}, &TForm1::ToolButton11Click},
-               {{ui_->N3, m.N14, ui_->ToolButton8, ui_->ToolButton9}, &TForm1::N3Click},
-               {{ui_->N2, m.N15}, &TForm1::N2Click},
-               {{ui_->N4, ui_->ToolButton10}, &TForm1::N4Click},
-               {{ui_->N27}, &TForm1::N27Click},
-               {{ui_->N28}, &TForm1::N28Click},
-               {{ui_->N10, ui_->ToolButton7}, &TForm1::N10Click},
-               {{m.N25}, &TForm1::N25Click},
-               {{ui_->AboutAction}, &TForm1::AboutClick},
-               {{daily_.payment, daily_.paymentInGrid}, &TForm1::PaymentClick},
-               {{daily_.find}, &TForm1::FindClick},
-               {{daily_.findNext}, &TForm1::FindNextClick},
-               {{daily_.findPrevious}, &TForm1::FindPreviousClick},
-               {{daily_.print}, &TForm1::PrintClick},
-               {{daily_.printDebtors}, &TForm1::PrintDebtorsClick},
-               {{daily_.pdf}, &TForm1::PdfClick},
-               {{daily_.pdfDebtors}, &TForm1::PdfDebtorsClick},
-               {{daily_.exportCsv}, &TForm1::ExportCsvClick},
-               {{daily_.importCsv}, &TForm1::ImportCsvClick},
-               {{daily_.restore}, &TForm1::RestoreClick}};
+    const Command map[] = {
+        {{m.N17, m.N22}, &TForm1::N6Click}, {{m.N18, m.N24}, &TForm1::N7Click},
+        {{m.N19}, &TForm1::N8Click},        {{m.N23}, &TForm1::N23Click},
+        {{m.N20}, &TForm1::N12Click},       {{m.N21}, &TForm1::N11Click},
+        {{m.N14}, &TForm1::N3Click},        {{m.N15}, &TForm1::N2Click},
+        {{m.N25}, &TForm1::N25Click},       {{daily_.paymentInGrid}, &TForm1::PaymentClick}};
+    for (const auto& [sources, action] : map) {
+        for (QAction* a : sources)
+            connect(a, &QAction::triggered, this, guard(this, action));
+    }
+    return menus_;
+}
+
+// The command map: every source runs the action of its kind; the shortcut menus' items join it
+// when the menus are made (popupMenus).
+void TForm1::connectCommands() {
+    const Command map[] = {{{ui_->N6, ui_->ToolButton1}, &TForm1::N6Click},
+                           {{ui_->N7, ui_->ToolButton2}, &TForm1::N7Click},
+                           {{ui_->N8, ui_->ToolButton3}, &TForm1::N8Click},
+                           {{ui_->N12, ui_->ToolButton5}, &TForm1::N12Click},
+                           {{ui_->N11, ui_->ToolButton6}, &TForm1::N11Click},
+                           {{ui_->ToolButton11}, &TForm1::ToolButton11Click},
+                           {{ui_->N3, ui_->ToolButton8, ui_->ToolButton9}, &TForm1::N3Click},
+                           {{ui_->N2}, &TForm1::N2Click},
+                           {{ui_->N4, ui_->ToolButton10}, &TForm1::N4Click},
+                           {{ui_->N27}, &TForm1::N27Click},
+                           {{ui_->N28}, &TForm1::N28Click},
+                           {{ui_->N10, ui_->ToolButton7}, &TForm1::N10Click},
+                           {{ui_->AboutAction}, &TForm1::AboutClick},
+                           {{daily_.payment}, &TForm1::PaymentClick},
+                           {{daily_.find}, &TForm1::FindClick},
+                           {{daily_.findNext}, &TForm1::FindNextClick},
+                           {{daily_.findPrevious}, &TForm1::FindPreviousClick},
+                           {{daily_.print}, &TForm1::PrintClick},
+                           {{daily_.printDebtors}, &TForm1::PrintDebtorsClick},
+                           {{daily_.pdf}, &TForm1::PdfClick},
+                           {{daily_.pdfDebtors}, &TForm1::PdfDebtorsClick},
+                           {{daily_.exportCsv}, &TForm1::ExportCsvClick},
+                           {{daily_.importCsv}, &TForm1::ImportCsvClick},
+                           {{daily_.restore}, &TForm1::RestoreClick}};
     for (const auto& [sources, action] : map) {
         for (QAction* a : sources)
             connect(a, &QAction::triggered, this, guard(this, action));
@@ -299,8 +334,10 @@ void TForm1::FormShow() {
         if (const auto& unread = store_.unread())
             throw AppError(toCp(unreadMessage(store_.count(), *unread)));
     } catch (const std::exception&) {
-        // The operator's appearance comes back even when the subscribers cannot be read.
+        // The operator's appearance comes back even when the subscribers cannot be read; no
+        // cover is raised, so the grid and its menu can be reached at once.
         guarded(this, [this] { LoadNastroi(); });
+        popupMenus();
         throw;
     }
     LoadNastroi();
@@ -316,6 +353,7 @@ void TForm1::setMainMenuVisible(bool visible) {
 
 void TForm1::Image1Click() {
     setMainMenuVisible(true);
+    popupMenus();
     cover_->lift();
     statusBar()->show();
     countsLater();
@@ -376,7 +414,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
-    menus_.window->popup(event->globalPos());
+    PopupMenu1()->popup(event->globalPos());
     event->accept();
 }
 
@@ -598,17 +636,26 @@ void TForm1::offerSwitchOn(int position, const TAbonent& paid) {
     MessageBox::information(this, QStringLiteral("Обслуживание абонента включено"));
 }
 
-void TForm1::FindClick() { findBar_->open(); }
+FindBar* TForm1::findBar() {
+    if (!findBar_) {
+        // The first line of the status bar, above what the list leaves out.
+        findBar_ = new FindBar(*ui_->StringGrid1, *shown_, *records_, statusLines_->parentWidget());
+        statusLines_->insertWidget(0, findBar_);
+    }
+    return findBar_;
+}
+
+void TForm1::FindClick() { findBar()->open(); }
 
 void TForm1::FindNextClick() {
-    if (findBar_->isHidden())
+    if (findBar()->isHidden())
         findBar_->open();
     else
         findBar_->findNext();
 }
 
 void TForm1::FindPreviousClick() {
-    if (findBar_->isHidden())
+    if (findBar()->isHidden())
         findBar_->open();
     else
         findBar_->findPrevious();
@@ -640,19 +687,19 @@ std::unique_ptr<QTextDocument> TForm1::report(bool debtors) {
 void TForm1::printList(bool debtors) {
     const QString title =
         ListReport::title(debtors ? ListReport::Which::Debtors : ListReport::Which::All);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
-    printer.setDocName(title);
-    if (!PrintDialog::Execute(printer, this))
-        return;
-    const auto doc = report(debtors);
-    if (ListReport::paint(*doc, printer) == 0)
-        throw AppError(
-            toCp(QStringLiteral("«%1» не напечатан: печать на «%2» не началась. "
-                                "Проверьте принтер или путь к файлу.")
-                     .arg(title, printer.outputFileName().isEmpty() ? printer.printerName()
-                                                                    : printer.outputFileName())));
+    const PrintJob job{title,
+                       QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                   QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
+                       // The list is read once the operator has chosen the printer.
+                       [this, debtors](QPagedPaintDevice& printer) {
+                           const auto doc = report(debtors);
+                           return ListReport::paint(*doc, printer);
+                       }};
+    const PrintOutcome printed = PrintDialog::Execute(job, this);
+    if (printed.chosen && printed.pages == 0)
+        throw AppError(toCp(QStringLiteral("«%1» не напечатан: печать на «%2» не началась. "
+                                           "Проверьте принтер или путь к файлу.")
+                                .arg(title, printed.target)));
 }
 
 void TForm1::saveListAsPdf(bool debtors) {

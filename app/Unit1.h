@@ -19,6 +19,7 @@ class PaymentDialog;
 class QLabel;
 class QMenu;
 class QTextDocument;
+class QVBoxLayout;
 class RestoreDialog;
 class StringGrid;
 class SubscriberColumns;
@@ -60,8 +61,9 @@ public:
     void Show();
 
     StringGrid* grid() const;
-    QMenu* PopupMenu1() const { return menus_.window; }
-    QMenu* PopupMenu2() const { return menus_.grid; }
+    // The shortcut menus, made the first time either is asked for or the cover is lifted.
+    QMenu* PopupMenu1() { return popupMenus().window; }
+    QMenu* PopupMenu2() { return popupMenus().grid; }
 
 signals:
     // The window has closed: the program ends.
@@ -82,6 +84,7 @@ private:
     };
 
     void connectCommands();
+    const PopupMenus& popupMenus();
     void setMainMenuVisible(bool visible);
     template <class D, class... Args>
     D* onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Args&... args);
@@ -177,7 +180,10 @@ private:
     QLabel* unreadNote_;
     QLabel* subscriberNote_;
     QLabel* countsNote_;
-    FindBar* findBar_;
+    // The find-by-name row, made the first time it is asked for, and the status bar's lines.
+    FindBar* findBar();
+    FindBar* findBar_ = nullptr;
+    QVBoxLayout* statusLines_ = nullptr;
     bool countsDue_ = false;
     std::unique_ptr<Appearance> look_;
     SettingsFile settings_;
@@ -190,7 +196,7 @@ private:
     std::unique_ptr<PaymentDialog> payment_;
     std::unique_ptr<ImportDialog> import_;
     std::unique_ptr<RestoreDialog> restore_;
-    PopupMenus menus_;
+    PopupMenus menus_; // none until popupMenus() makes them
     DailyMenus daily_;
     Cover* cover_ = nullptr;
 

@@ -1,7 +1,8 @@
-// The cost of one change to the data file (an add, an edit, a switch-off, a delete) at 1,000,
-// 100,000 and 1,000,000 records, beside the floors the disk sets: one fsync, and one append with
-// the file and folder syncs a durable append needs. Only the change is timed; the loads it needs
-// and the restoring of the file around it are not.
+// The cost of one change to the data file (an add, an edit, a switch-off, a payment with its
+// ledger line, a delete) at 1,000, 100,000 and 1,000,000 records, beside the floors the disk
+// sets: one fsync, one append with the file and folder syncs a durable append needs, and for the
+// delete, which writes the file anew, a durable copy of the same file. Only the change is timed;
+// the loads it needs and the restoring of the file around it are not.
 #include "DataFolderFiles.h"
 #include "Records.h"
 #include "SubscriberStore.h"
@@ -95,6 +96,7 @@ public:
     }
     void sync() { check(::fsync(fd_) == 0, "fsync"); }
     void cut(off_t size) { check(::ftruncate(fd_, size) == 0, "ftruncate"); }
+    int fd() const { return fd_; }
 
 private:
     int fd_;
@@ -238,6 +240,29 @@ void switchOff(benchmark::State& state, int n, Samples& into) {
         });
 }
 
+void payment(benchmark::State& state, int n, Samples& into) {
+    Loaded s(n);
+    const int position = n / 2;
+    const std::string before = bytesOf(s.store.record(position));
+    const std::tm when{};
+    // The run's first payment makes the ledger; the timed ones append to it.
+    static_cast<void>(s.store.pay(position, s.store.record(position), "1", when));
+    putRecord(before, position);
+    s.reload();
+    const auto ledgerSize = static_cast<off_t>(fs::file_size(kLedgerFileName));
+    timeChanges(
+        state, into,
+        [&] { static_cast<void>(s.store.pay(position, s.store.record(position), "75", when)); },
+        [&] {
+            // The record and the ledger as they were, so that every payment writes the same.
+            putRecord(before, position);
+            File ledger(kLedgerFileName, O_WRONLY);
+            ledger.cut(ledgerSize);
+            ledger.sync();
+            s.reload();
+        });
+}
+
 void removeRecord(benchmark::State& state, int n, Samples& into) {
     Loaded s(n);
     const int position = n / 2;
@@ -276,6 +301,72 @@ void floorOf(benchmark::State& state, bool append, Samples& into) {
         });
 }
 
+// Copies the whole of `source` to `target` from their starts: in the kernel (copy_file_range)
+// when `inKernel`, else, and for whatever the kernel leaves, read and written a megabyte at a
+// time.
+void copyAll(int source, int target, off_t size, bool inKernel) {
+    off_t done = 0;
+    while (inKernel && done < size) {
+        const ssize_t n = ::copy_file_range(source, nullptr, target, nullptr,
+                                            static_cast<std::size_t>(size - done), 0);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    std::vector<char> block(1 << 20);
+    while (done < size) {
+        const ssize_t got = ::pread(source, block.data(), block.size(), done);
+        check(got > 0, "pread");
+        check(::pwrite(target, block.data(), static_cast<std::size_t>(got), done) == got, "pwrite");
+        done += got;
+    }
+}
+
+// The floor of a delete: the same data file copied whole to a new name, forced to the disk,
+// renamed over an older copy and its folder synced; copied in the kernel or a megabyte at a time,
+// whichever is the faster on this disk is the floor. The older copy keeps a second name while it
+// is replaced, as the data file a delete replaces keeps one in the backup folder, so that
+// neither pays for freeing the file it replaces.
+void durableCopy(benchmark::State& state, int n, Samples& into, bool inKernel) {
+    fs::current_path(folderFor(n));
+    const char* const copy = "copy-floor";
+    const char* const spare = "copy-floor-old";
+    {
+        File first(copy, O_WRONLY | O_CREAT | O_TRUNC);
+        first.sync();
+    }
+    const auto keepOld = [&] {
+        std::error_code ec;
+        fs::remove(spare, ec);
+        fs::create_hard_link(copy, spare);
+    };
+    keepOld();
+    timeChanges(
+        state, into,
+        [&] {
+            File source(kDataFileName, O_RDONLY);
+            const off_t size = static_cast<off_t>(fs::file_size(kDataFileName));
+            {
+                File target("copy-floor.new", O_WRONLY | O_CREAT | O_TRUNC);
+                copyAll(source.fd(), target.fd(), size, inKernel);
+                target.sync();
+            }
+            check(::rename("copy-floor.new", copy) == 0, "rename");
+            syncCurrentFolder();
+        },
+        keepOld);
+    std::error_code ec;
+    fs::remove(copy, ec);
+    fs::remove(spare, ec);
+}
+
+void copyInKernel(benchmark::State& state, int n, Samples& into) {
+    durableCopy(state, n, into, true);
+}
+void copyInBlocks(benchmark::State& state, int n, Samples& into) {
+    durableCopy(state, n, into, false);
+}
+
 void fsyncFloor(benchmark::State& state, int, Samples& into) { floorOf(state, false, into); }
 void appendFloor(benchmark::State& state, int, Samples& into) { floorOf(state, true, into); }
 
@@ -283,13 +374,18 @@ using Bench = void (*)(benchmark::State&, int, Samples&);
 
 const char* const kFsyncFloor = "fsync";
 const char* const kAppendFloor = "append+fsync+folder fsync";
-const std::pair<const char*, Bench> kChanges[] = {
-    {"add", add}, {"edit", edit}, {"switch-off", switchOff}, {"delete", removeRecord}};
+const char* const kKernelCopyFloor = "durable copy, in the kernel";
+const char* const kBlockCopyFloor = "durable copy, 1 MB blocks";
+const std::pair<const char*, Bench> kChanges[] = {{"add", add},
+                                                  {"edit", edit},
+                                                  {"switch-off", switchOff},
+                                                  {"payment", payment},
+                                                  {"delete", removeRecord}};
 
 // Iterations per round: each one reloads the whole file untimed, and a delete of a million
 // records copies 76 MB.
 int iterationsPerRound(const std::string& change, int n) {
-    if (change == "delete")
+    if (change == "delete" || change == kKernelCopyFloor || change == kBlockCopyFloor)
         return n >= 1'000'000 ? 2 : n >= 100'000 ? 4 : 10;
     return n >= 1'000'000 ? 6 : n >= 100'000 ? 10 : 30;
 }
@@ -307,9 +403,12 @@ void registerRounds() {
     for (int round = 0; round < kRounds; ++round) {
         registerOne(kFsyncFloor, fsyncFloor, 0, 40);
         registerOne(kAppendFloor, appendFloor, 0, 40);
-        for (int n : kSizes)
+        for (int n : kSizes) {
             for (const auto& [name, fn] : kChanges)
                 registerOne(name, fn, n, iterationsPerRound(name, n));
+            registerOne(kKernelCopyFloor, copyInKernel, n, iterationsPerRound(kKernelCopyFloor, n));
+            registerOne(kBlockCopyFloor, copyInBlocks, n, iterationsPerRound(kBlockCopyFloor, n));
+        }
     }
 }
 
@@ -353,6 +452,32 @@ void printSummary() {
                 std::printf(" %9.2f", m / median(small.change));
             std::printf("\n");
         }
+    }
+    // A delete writes the file anew: its floor is a durable copy of the same file, the faster
+    // of the two ways.
+    std::printf("\n%-10s %9s %8s %11s %14s %14s %8s\n", "delete", "records", "samples",
+                "median, us", "kernel copy, us", "block copy, us", "x copy");
+    for (int n : kSizes) {
+        const Samples& del = samples[{"delete", n}];
+        const Samples& kernel = samples[{kKernelCopyFloor, n}];
+        const Samples& blocks = samples[{kBlockCopyFloor, n}];
+        if (del.change.empty() || kernel.change.empty() || blocks.change.empty())
+            continue;
+        const double floor = std::min(median(kernel.change), median(blocks.change));
+        std::printf("%-10s %9d %8zu %11.1f %14.1f %14.1f %8.2f\n", "", n, del.change.size(),
+                    median(del.change), median(kernel.change), median(blocks.change),
+                    median(del.change) / floor);
+    }
+    // A payment writes its record and a ledger line through one journal; an edit, its record.
+    std::printf("\n%-10s %9s %11s %11s %8s\n", "payment", "records", "median, us", "edit, us",
+                "x edit");
+    for (int n : kSizes) {
+        const Samples& pay = samples[{"payment", n}];
+        const Samples& edit = samples[{"edit", n}];
+        if (pay.change.empty() || edit.change.empty())
+            continue;
+        std::printf("%-10s %9d %11.1f %11.1f %8.2f\n", "", n, median(pay.change),
+                    median(edit.change), median(pay.change) / median(edit.change));
     }
 }
 

@@ -5,13 +5,26 @@
 
 namespace {
 
+// Set on a label whose size is to be fitted to its text when it next shows.
+constexpr char kFitWhenShown[] = "fitWhenShown";
+
 class LabelSizer : public QObject {
 public:
     using QObject::QObject;
 
+    // A label is measured when it shows, or when its font changes while it shows: a label
+    // hidden at start (under a cover, in a panel not yet opened) costs nothing until then.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FontChange)
-            fit(static_cast<QLabel*>(watched));
+        auto* label = static_cast<QLabel*>(watched);
+        if (event->type() == QEvent::FontChange) {
+            if (label->isVisible())
+                fit(label);
+            else
+                label->setProperty(kFitWhenShown, true);
+        } else if (event->type() == QEvent::Show && label->property(kFitWhenShown).toBool()) {
+            label->setProperty(kFitWhenShown, false);
+            fit(label);
+        }
         return false;
     }
 
@@ -27,7 +40,10 @@ public:
 void autoSizeLabels(QWidget* form) {
     auto* sizer = new LabelSizer(form);
     for (QLabel* label : form->findChildren<QLabel*>()) {
-        LabelSizer::fit(label);
+        if (label->isVisible())
+            LabelSizer::fit(label);
+        else
+            label->setProperty(kFitWhenShown, true);
         label->installEventFilter(sizer);
     }
 }

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 // The splash frames' forms of bitmap, decoded by a reader of our own at a fraction of the cost
@@ -65,23 +67,42 @@ PictureImage::PictureImage(QWidget* parent) : QAbstractButton(parent) {
 
 void PictureImage::setPicture(const QImage& picture) { setPicture(picture, QString()); }
 
+void PictureImage::setPicture(PictureSource source) {
+    picture_ = QImage();
+    source_ = source;
+    pictureFile_.clear();
+    update();
+}
+
 void PictureImage::setPicture(const QImage& picture, const QString& file) {
     picture_ = picture;
+    source_ = nullptr;
     pictureFile_ = file;
     update();
+}
+
+const QImage& PictureImage::picture() const {
+    if (source_) {
+        const PictureSource source = std::exchange(source_, nullptr);
+        picture_ = source();
+    }
+    return picture_;
 }
 
 void PictureImage::loadFromFile(const QString& path) {
     setPicture(loadPictureFile(RunFiles::path(path)), path);
 }
 
-QSize PictureImage::sizeHint() const { return picture_.isNull() ? QSize(32, 32) : picture_.size(); }
+QSize PictureImage::sizeHint() const {
+    const QImage& shown = picture();
+    return shown.isNull() ? QSize(32, 32) : shown.size();
+}
 
 void PictureImage::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (!picture_.isNull()) {
+    if (const QImage& shown = picture(); !shown.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), picture_);
+        p.drawImage(rect(), shown);
     }
     if (hasFocus()) {
         QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);

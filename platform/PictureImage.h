@@ -14,10 +14,15 @@ class PictureImage : public QAbstractButton {
 public:
     explicit PictureImage(QWidget* parent = nullptr);
 
+    // A picture made in code, decoded by `source` only when it is first drawn or asked for: a
+    // button hidden at start costs nothing until it shows.
+    using PictureSource = QImage (*)();
+
     void setPicture(const QImage& picture);
+    void setPicture(PictureSource source);
     // Shows a picture decoded elsewhere from the run-time file `file`, as loadFromFile would.
     void setPicture(const QImage& picture, const QString& file);
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const;
     // The file the current picture came from; empty for a picture set in code.
     const QString& pictureFile() const { return pictureFile_; }
 
@@ -43,7 +48,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QImage picture_;
+    // The picture, decoded from its source if it still waits for it.
+    mutable QImage picture_;
+    mutable PictureSource source_ = nullptr;
     QString pictureFile_;
     bool leftPressed_ = false;
     bool rightPressed_ = false;

@@ -1,7 +1,12 @@
 #include "PrintDialog.h"
 
-#include <QPrintDialog>
-#include <QPrinter>
+#include "Errors.h"
+#include "Text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QPdfWriter>
 
 namespace {
 
@@ -10,23 +15,52 @@ struct Pending {
     std::optional<QString> pdfPath;
 } pending;
 
+PrintEntry entry = nullptr;
+
+// The resolution of a printer at its high resolution, which the module's printer uses.
+constexpr int kPrinterResolution = 1200;
+
 } // namespace
 
-bool PrintDialog::Execute(QPrinter& printer, QWidget* parent) {
+QString PrintDialog::modulePath() {
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(TELSTATION_PRINT_MODULE)));
+}
+
+void PrintDialog::loadModule() {
+    if (entry)
+        return;
+    const QString path = modulePath();
+    QLibrary module(path);
+    if (!module.load())
+        throw AppError(toCp(QStringLiteral("Печать не начата: модуль печати «%1» не загружен.\n%2")
+                                .arg(QDir::toNativeSeparators(path), module.errorString())));
+    // The module stays loaded for the rest of the run.
+    entry = reinterpret_cast<PrintEntry>(module.resolve(kPrintEntry));
+    if (!entry)
+        throw AppError(
+            toCp(QStringLiteral("Печать не начата: в модуле печати «%1» нет функции печати.\n%2")
+                     .arg(QDir::toNativeSeparators(path), module.errorString())));
+}
+
+PrintOutcome PrintDialog::Execute(const PrintJob& job, QWidget* parent) {
+    PrintOutcome outcome;
     if (pending.set) {
         pending.set = false;
         if (!pending.pdfPath)
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*pending.pdfPath);
-        return true;
+            return outcome;
+        QPdfWriter writer(*pending.pdfPath);
+        writer.setResolution(kPrinterResolution);
+        writer.setPageLayout(job.layout);
+        writer.setTitle(job.title);
+        outcome.chosen = true;
+        outcome.target = *pending.pdfPath;
+        outcome.pages = job.paint(writer);
+        return outcome;
     }
-    QPrintDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    // Pages are chosen on paper: the whole list is printed.
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    return dialog.exec() == QDialog::Accepted;
+    loadModule();
+    entry(job, parent, outcome);
+    return outcome;
 }
 
 void PrintDialog::setNextAnswer(std::optional<QString> pdfPath) {

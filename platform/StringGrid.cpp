@@ -42,9 +42,24 @@ private:
     mutable GridText texts_;
 };
 
+// The heading row. The grid fixes its height; the view asks its size hint whenever the sections
+// change, for nothing but that height, and Qt's header works it out by measuring every heading's
+// text in bold: a fixed height is given without measuring.
+class Heading : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+    QSize sizeHint() const override {
+        if (minimumHeight() != maximumHeight())
+            return QHeaderView::sizeHint();
+        return {length(), maximumHeight()};
+    }
+};
+
 } // namespace
 
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new Heading(Qt::Horizontal, this));
     setItemDelegate(new GridDelegate(this));
     verticalHeader()->hide();
     QHeaderView* heading = horizontalHeader();
@@ -299,8 +314,8 @@ void StringGrid::paintEvent(QPaintEvent* event) {
 }
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* event) {
-    if (popupMenu_) {
-        popupMenu_->popup(event->globalPos());
+    if (QMenu* menu = popupMenu_ ? popupMenu_() : nullptr) {
+        menu->popup(event->globalPos());
         event->accept();
         return;
     }

@@ -2,7 +2,9 @@
 
 #include <QTableView>
 
+#include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QMenu;
 
@@ -40,8 +42,9 @@ public:
     // The class name a drag from this grid carries.
     static constexpr const char* kDragClassName = "TStringGrid";
 
-    // The grid's own context menu.
-    void setPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    // The grid's own context menu, asked of `menu` each time it is to open (so that it can be
+    // made then).
+    void setPopupMenu(std::function<QMenu*()> menu) { popupMenu_ = std::move(menu); }
 
     // Selects a cell as the operator would, announcing it first; row as counted above.
     void selectCell(int col, int row);
@@ -73,7 +76,7 @@ private:
     void highlightAfterReset();
     void startDrag();
 
-    QMenu* popupMenu_ = nullptr;
+    std::function<QMenu*()> popupMenu_;
     DragMode dragMode_ = DragMode::Manual;
     QModelIndex beforeReset_;
     int rowBeforeReset_ = -1;

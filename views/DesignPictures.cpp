@@ -5,6 +5,7 @@
 #include "PictureNames.h"
 #include "Text.h"
 
+#include <QCoreApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QString>
@@ -39,7 +40,10 @@ QImage picture(const char* file) {
     try {
         image = decodeJpegFile(resource(file));
     } catch (const std::exception& e) {
-        MessageBox::error(nullptr, fromCp(e.what()));
+        // A button decodes its picture as it is drawn: the report waits until the paint is done.
+        QMetaObject::invokeMethod(
+            qApp, [text = fromCp(e.what())] { MessageBox::error(nullptr, text); },
+            Qt::QueuedConnection);
     }
     decoded.emplace(file, image);
     return image;
@@ -104,5 +108,9 @@ QImage switchOff() { return picture(designOf(PictureNames::kSwitchOffButton)); }
 QImage switchOn() { return picture(designOf(PictureNames::kSwitchOnButton)); }
 
 QIcon appIcon() { return QIcon(new DecodedWhenDrawn(resource(PictureNames::kAppIcon))); }
+
+QIcon toolIcon(const PictureNames::ToolIcon& icon) {
+    return QIcon(new DecodedWhenDrawn(resource(icon.file)));
+}
 
 } // namespace DesignPictures

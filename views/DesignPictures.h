@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureNames.h"
+
 #include <QIcon>
 #include <QImage>
 
@@ -18,5 +20,7 @@ QImage switchOff();
 QImage switchOn();
 
 QIcon appIcon();
+// A tool bar's icon, read when it is first drawn.
+QIcon toolIcon(const PictureNames::ToolIcon& icon);
 
 } // namespace DesignPictures

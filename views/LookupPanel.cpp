@@ -36,7 +36,7 @@ void LookupPanel::attach(const SubscriberStore& store, std::function<QString()> 
 
     // The panel keeps the standard colour whatever the window's colour.
     WindowLook::setColor(this, VclColor::clBtnFace);
-    Image2->setPicture(DesignPictures::find());
+    Image2->setPicture(DesignPictures::find);
     ButtonPictures::attach(Image2, ButtonPictures::kFind);
 
     connect(Image2, &PictureImage::clicked, this, guard(this, &LookupPanel::Image2Click));

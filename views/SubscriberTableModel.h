@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractProxyModel>
 #include <QAbstractTableModel>
 
 #include <cstdint>
@@ -34,12 +33,12 @@ private:
     const SubscriberStore& store_;
 };
 
-// Some columns of the records, in their order, and the rows a filter takes; in file order, or
-// sorted by one column: amounts and balances by their value (a record without one after those
-// with one, in either direction), texts by their characters, records alike in file order. Each
-// row knows its record's file position. In file order and without a filter, rows are positions
-// and nothing is kept per row; otherwise one number per row, and its inverse once asked for.
-class SubscriberColumns : public QAbstractProxyModel {
+// Some columns of the records, in the records' own order, and the records a filter takes; in
+// file order, or sorted by one column: amounts and balances by their value (a record without one
+// after those with one), texts by their characters, records alike in file order. It follows the
+// records: a reload takes them again, in the order asked for. In file order and with no filter
+// it keeps nothing per record.
+class SubscriberColumns : public QAbstractTableModel {
     Q_OBJECT
 public:
     SubscriberColumns(SubscriberTableModel& source, std::vector<int> columns,
@@ -50,43 +49,45 @@ public:
     // The row that shows the record at a file position, or -1 when none does.
     int rowOf(int position) const;
 
-    // Sorts by a column of this view; -1: file order. The persistent indexes (the highlight)
-    // follow their records.
+    // Sorts by a column of this view; -1: file order. The rows keep their selection and
+    // highlight on the records they showed.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return sortColumn_; }
-    // Arranges the rows again from the records (the filter and the order applied anew).
-    void refresh();
     Qt::SortOrder sortOrder() const { return sortOrder_; }
+    // Takes the records again, as after a reload.
+    void invalidate();
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
-    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
-    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 protected:
-    // Whether the view shows a record; all do unless a view says otherwise.
-    virtual bool accepts(const TAbonent& rec) const;
-    // For a view with a filter, once made: shows only the records it accepts, in this order.
-    void filterAndSort(int column, Qt::SortOrder order);
+    // The records this view shows: those `accepts` is true for.
+    SubscriberColumns(SubscriberTableModel& source, std::vector<int> columns,
+                      bool (*accepts)(const TAbonent&), QObject* parent);
 
 private:
-    // The rows again, from the records as they are now, in the order asked for.
-    void arrange();
-    bool identity() const { return !filtered_ && sortColumn_ < 0; }
-    const std::vector<int>& rowsOfPositions() const;
+    // A record's value in the sort column, worked out once per sort.
+    struct Key {
+        bool none = true;
+        std::int64_t value = 0;
+    };
+    // Whether the record at `left` comes before the one at `right` in ascending order.
+    bool lessThan(int left, int right, const std::vector<Key>& keys) const;
+    // The rows: the records the filter takes, in the order asked for.
+    void takeRows();
 
     SubscriberTableModel& records_;
     std::vector<int> columns_;
+    bool (*accepts_)(const TAbonent&) = nullptr;
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
-    bool filtered_ = false;
-    std::vector<int> positions_;             // by row, unless identity()
-    mutable std::vector<int> rowOfPosition_; // by position, made when first asked for
-    mutable bool rowOfPositionMade_ = false;
+    // Every record in file order: row = file position, and the two lists below are empty.
+    bool everyInFileOrder_ = true;
+    std::vector<int> positions_;     // by row
+    std::vector<int> rowOfPosition_; // by file position, -1 for a record not shown
 };
 
 // The debtors: the records whose balance is below zero, with their phone, balance and activity,
@@ -95,7 +96,4 @@ class DebtorsModel : public SubscriberColumns {
     Q_OBJECT
 public:
     explicit DebtorsModel(SubscriberTableModel& source, QObject* parent = nullptr);
-
-protected:
-    bool accepts(const TAbonent& rec) const override;
 };

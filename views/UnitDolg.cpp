@@ -45,7 +45,7 @@ void TDolg::FormShow() {
 }
 
 void TDolg::OtborDolg() {
-    debtors_->refresh();
+    debtors_->invalidate();
     ui_->StringGrid1->selectCell(0, debtors_->rowCount() > 0 ? 1 : 0);
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The program as installed: `cmake --install` into a fresh prefix, the tree it lays out, the
-desktop entry and the metainfo, the package's documents (copyright, changelog, manual pages), and
-two starts of the installed program, one from the desktop entry and one from a terminal, each
-from an empty folder."""
+print module apart from the program, the desktop entry and the metainfo, the package's documents
+(copyright, changelog, manual pages), and two starts of the installed program, one from the
+desktop entry and one from a terminal, each from an empty folder, each loading the print
+module."""
 
 import argparse
 import filecmp
@@ -103,10 +104,39 @@ def check_documents(prefix, source):
             print("skipped: man is not installed")
 
 
-def check_tree(prefix, runfiles, build, app_id):
+def needed_libraries(path):
+    """The libraries an ELF file names as needed, as readelf lists them; None without readelf."""
+    if not shutil.which("readelf"):
+        return None
+    result = subprocess.run(["readelf", "-d", str(path)], capture_output=True, text=True)
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", result.stdout)
+
+
+def check_print_module(prefix, print_module):
+    """Qt's print support is loaded with the print module, when the operator prints; the
+    program itself does not link it."""
+    program = prefix / "bin" / "telstation"
+    module = prefix / print_module
+    if not check(module.is_file(), f"{print_module} is not installed"):
+        return
+    with open(module, "rb") as f:
+        check(f.read(4) == b"\x7fELF", f"{print_module} is not an ELF file")
+    module_needs = needed_libraries(module)
+    program_needs = needed_libraries(program) if program.is_file() else []
+    if module_needs is None:
+        print("skipped: readelf is not installed")
+        return
+    check(any(n.startswith("libQt6PrintSupport.so") for n in module_needs),
+          f"{print_module} does not link Qt's print support: {module_needs}")
+    check(not any(n.startswith("libQt6PrintSupport.so") for n in program_needs),
+          f"bin/telstation links Qt's print support at start: {program_needs}")
+
+
+def check_tree(prefix, runfiles, build, app_id, print_module):
     share = prefix / "share"
     program = prefix / "bin" / "telstation"
     check(program.is_file() and os.access(program, os.X_OK), "bin/telstation is not installed")
+    check_print_module(prefix, print_module)
 
     data = share / "telstation"
     wanted = button_pictures(build)
@@ -130,8 +160,8 @@ def check_tree(prefix, runfiles, build, app_id):
     check(desktop.is_file(), f"share/applications/{app_id}.desktop is not installed")
     check(metainfo.is_file(), f"share/metainfo/{app_id}.metainfo.xml is not installed")
 
-    # Nothing else: no libraries, headers or test programs of the build.
-    allowed = ("bin/telstation", "share/telstation/", "share/icons/hicolor/",
+    # Nothing else: no other libraries, no headers or test programs of the build.
+    allowed = ("bin/telstation", print_module, "share/telstation/", "share/icons/hicolor/",
                f"share/applications/{app_id}.desktop", f"share/metainfo/{app_id}.metainfo.xml",
                "share/doc/telstation/copyright", "share/doc/telstation/changelog.Debian.gz",
                "share/man/man1/telstation.1.gz", "share/man/ru/man1/telstation.1.gz",
@@ -234,6 +264,8 @@ def main():
     parser.add_argument("--source", required=True, type=Path)
     parser.add_argument("--runfiles", required=True, type=Path)
     parser.add_argument("--app-id", required=True)
+    parser.add_argument("--print-module", required=True,
+                        help="the print module's path under the prefix")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="telstation-install-") as name:
@@ -243,7 +275,8 @@ def main():
                                 capture_output=True, text=True)
         if not check(result.returncode == 0, f"cmake --install failed:\n{result.stderr}"):
             return 1
-        desktop, metainfo = check_tree(prefix, args.runfiles, args.build, args.app_id)
+        desktop, metainfo = check_tree(prefix, args.runfiles, args.build, args.app_id,
+                                       args.print_module)
         check_documents(prefix, args.source)
         exec_argv = check_entry_and_metainfo(prefix, desktop, metainfo, args.app_id)
         if exec_argv:

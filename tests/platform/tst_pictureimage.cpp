@@ -78,6 +78,7 @@ private slots:
     void badPictureFilesAreReportedByName();
     void aFailedLoadKeepsThePictureShown();
     void runTimeNamesAreLookedUpWhereRunFilesSays();
+    void aPictureFromASourceIsDecodedWhenFirstDrawnOrAskedFor();
 };
 
 void PictureImageTest::aGoodJpegDecodesAsQtDecodesIt() {
@@ -284,6 +285,61 @@ void PictureImageTest::runTimeNamesAreLookedUpWhereRunFilesSays() {
     QCOMPARE(errorOf([&] { image.loadFromFile(QStringLiteral("image/none.jpg")); }),
              QStringLiteral("Файл рисунка %1 не найден")
                  .arg(QStringLiteral(TELSTATION_RUNFILES "/image/none.jpg")));
+}
+
+namespace {
+
+int sourceCalls = 0;
+
+// A picture source that counts its calls: a red and blue picture of 8 x 4 pixels.
+QImage countedPicture() {
+    ++sourceCalls;
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    return picture;
+}
+
+} // namespace
+
+// A button hidden at start decodes nothing: its picture is made when it is first painted, or
+// when it is asked for, once; a picture set afterwards replaces the source unused.
+void PictureImageTest::aPictureFromASourceIsDecodedWhenFirstDrawnOrAskedFor() {
+    const QImage expected = countedPicture();
+    for (const bool painted : {true, false}) {
+        sourceCalls = 0;
+        PictureImage image;
+        image.resize(8, 4);
+        image.setPicture(&countedPicture);
+        QCOMPARE(sourceCalls, 0);
+        QCOMPARE(image.pictureFile(), QString());
+        if (painted) {
+            // What the control draws is the source's picture, stretched over it as any other.
+            const QImage shown = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(sourceCalls, 1);
+            QCOMPARE(shown, expected);
+            image.grab();
+        }
+        QCOMPARE(image.picture(), expected);
+        QCOMPARE(image.sizeHint(), QSize(8, 4));
+        QCOMPARE(sourceCalls, 1);
+    }
+
+    sourceCalls = 0;
+    PictureImage replaced;
+    replaced.setPicture(&countedPicture);
+    const QImage code(3, 3, QImage::Format_RGB32);
+    replaced.setPicture(code);
+    QCOMPARE(replaced.picture(), code);
+    QCOMPARE(replaced.sizeHint(), QSize(3, 3));
+    QVERIFY(QFile::copy(kGoodJpeg, QStringLiteral("good.jpg")));
+    replaced.setPicture(&countedPicture);
+    replaced.loadFromFile(QStringLiteral("good.jpg"));
+    QCOMPARE(replaced.picture(), decodeJpegFile(kGoodJpeg));
+    replaced.grab();
+    QCOMPARE(sourceCalls, 0);
 }
 
 QTEST_MAIN(PictureImageTest)

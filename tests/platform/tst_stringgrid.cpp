@@ -56,6 +56,7 @@ private slots:
     void theHighlightStaysOnItsRowThroughAReset();
     void aMillionRowsAreDrawnAsFewAsAreVisible();
     void cellsLookAsTheStyleDrawsThem();
+    void theHeadingRowStandsAtItsHeightOverTheRows();
 };
 
 void StringGridTest::rowsAreCountedWithTheHeadingRow() {
@@ -217,6 +218,30 @@ void StringGridTest::cellsLookAsTheStyleDrawsThem() {
             QVERIFY(!ours.isNull());
             QCOMPARE(ours, picture(state, true, rows));
         }
+    }
+}
+
+// The heading row is 24 pixels high whatever its font, and the first data row starts right under
+// it, through resets and a larger font.
+void StringGridTest::theHeadingRowStandsAtItsHeightOverTheRows() {
+    CountingModel model(30);
+    StringGrid grid;
+    grid.resize(300, 200);
+    grid.setModel(&model);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QFont large = grid.font();
+    large.setPixelSize(40);
+    for (int step = 0; step < 3; ++step) {
+        if (step == 1)
+            model.resetTo(50);
+        if (step == 2)
+            grid.horizontalHeader()->setFont(large);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.horizontalHeader()->height(), 24);
+        QCOMPARE(grid.viewport()->geometry().top(),
+                 grid.horizontalHeader()->geometry().bottom() + 1);
+        QCOMPARE(grid.visualRect(model.index(0, 0)).top(), 0);
     }
 }
 

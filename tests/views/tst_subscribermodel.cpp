@@ -5,6 +5,7 @@
 #include "SubscriberTableModel.h"
 #include "TempDir.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class SubscriberModelTest : public QObject {
@@ -144,7 +145,17 @@ void SubscriberModelTest::everySortedRowNamesItsFilePosition() {
         {-1, Qt::AscendingOrder, {0, 1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
+        // What a view has highlighted stays on its record, on whatever row the order puts it.
+        const QPersistentModelIndex highlighted = main.index(main.rowOf(3), 1);
+        const QPersistentModelIndex first = main.index(0, 2);
+        const int firstShown = main.positionOf(0);
+        QSignalSpy layouts(&main, &QAbstractItemModel::layoutChanged);
         main.sort(c.column, c.order);
+        QCOMPARE(layouts.size(), 1);
+        QCOMPARE(main.positionOf(highlighted.row()), 3);
+        QCOMPARE(highlighted.column(), 1);
+        QCOMPARE(main.positionOf(first.row()), firstShown);
+        QCOMPARE(first.column(), 2);
         QList<int> positions;
         for (int row = 0; row < main.rowCount(); ++row) {
             positions.append(main.positionOf(row));

@@ -10,9 +10,11 @@
 #include "WindowFixture.h"
 
 #include <QBuffer>
+#include <QToolButton>
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <chrono>
 
 class ButtonsTest : public QObject {
@@ -51,6 +53,7 @@ private slots:
     void aPictureFileChangedOnDiskIsPickedUp();
     void buttonsShowingOnePictureShareItsDecode();
     void theProgramIconDrawsAsItsFile();
+    void theToolBarsIconsDrawAsTheirFiles();
 };
 
 void ButtonsTest::hoverStaysUntilAFreeAreaRestoresIt() {
@@ -316,6 +319,43 @@ void ButtonsTest::theProgramIconDrawsAsItsFile() {
     for (const int size : {16, 32, 64})
         QCOMPARE(icon.pixmap(size).toImage(), file.pixmap(size).toImage());
     QCOMPARE(f.w->Form1->windowIcon().pixmap(32).toImage(), file.pixmap(32).toImage());
+}
+
+// Each tool button shows the icon drawn for its command, read from the compiled-in file when the
+// tool bar first draws it.
+void ButtonsTest::theToolBarsIconsDrawAsTheirFiles() {
+    const struct {
+        const char* action;
+        const char* file;
+    } icons[] = {{"ToolButton8", "open"},   {"ToolButton9", "load"},   {"ToolButton1", "add"},
+                 {"ToolButton2", "edit"},   {"ToolButton3", "delete"}, {"ToolButton5", "debtors"},
+                 {"ToolButton6", "lookup"}, {"ToolButton11", "chart"}, {"ToolButton7", "guide"},
+                 {"ToolButton10", "exit"}};
+    f.showMain();
+    for (const auto& i : icons) {
+        const QIcon file(QStringLiteral(":/icons/%1.png").arg(QLatin1String(i.file)));
+        QVERIFY(!file.availableSizes().isEmpty());
+        const QIcon shown = f.control<QAction>(i.action)->icon();
+        QVERIFY2(!shown.isNull(), i.action);
+        QCOMPARE(shown.availableSizes(), file.availableSizes());
+        for (const int size : {16, 32})
+            QCOMPARE(shown.pixmap(size).toImage(), file.pixmap(size).toImage());
+    }
+    // What the tool bars draw is what the file's icon draws.
+    int drawn = 0;
+    for (QToolButton* button : f.w->Form1->findChildren<QToolButton*>()) {
+        QAction* action = button->defaultAction();
+        const auto* i = std::find_if(std::begin(icons), std::end(icons), [&](const auto& named) {
+            return action && action->objectName() == QLatin1String(named.action);
+        });
+        if (i == std::end(icons))
+            continue;
+        const QImage shown = button->grab().toImage();
+        action->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(i->file))));
+        QCOMPARE(shown, button->grab().toImage());
+        ++drawn;
+    }
+    QCOMPARE(drawn, int(std::size(icons)));
 }
 
 QTEST_MAIN_WRAPPER(ButtonsTest, QTEST_MAIN_SETUP() setUpApplication();)

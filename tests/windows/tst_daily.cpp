@@ -17,6 +17,7 @@
 #include "WindowFixture.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,7 @@ private slots:
     void theListAndTheDebtorsGoOnPaper_data();
     void theListAndTheDebtorsGoOnPaper();
     void aPdfIsRefusedOntoTheProgramsOwnFiles();
+    void thePrintDialogComesFromItsModule();
     void aSpreadsheetGoesOutAndComesIn();
     void aBackupCopyIsPutBackFromTheMenu();
 };
@@ -496,6 +498,75 @@ void DailyTest::theListAndTheDebtorsGoOnPaper() {
     }
     QVERIFY(pages[0].contains(
         QStringLiteral("Должников: %1, их долг: %2").arg(grouped(debtors), grouped(debt))));
+}
+
+// Printed through Qt's own print dialog, which the print module brings, onto its PDF file: the
+// pages are those printed when the dialog is answered in advance; a cancel prints nothing.
+void DailyTest::thePrintDialogComesFromItsModule() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    writeFile("abonent", fileOf(manySubscribers(200)));
+    f.showMain();
+    const QString file = QDir::current().filePath(QStringLiteral("dialog.pdf"));
+    for (const bool cancel : {true, false}) {
+        // What the dialog offers, seen while it is up.
+        QString name, printer;
+        bool selection = true, currentPage = true;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            poll.stop();
+            name = modal->objectName();
+            const auto offered = [modal](const char* option) {
+                auto* button = modal->findChild<QWidget*>(QLatin1String(option));
+                return button && button->isVisibleTo(modal);
+            };
+            selection = offered("printSelection");
+            currentPage = offered("printCurrentPage");
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            auto* printers = modal->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (cancel || !dialog || !printers || !fileName) {
+                closeModal(modal);
+                return;
+            }
+            // Not onto a printer the machine may have.
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Печать в файл (PDF)")));
+            printer = printers->currentText();
+            fileName->setText(file);
+            dialog->accept();
+        });
+        poll.start();
+        f.trigger("PrintAction");
+        QCOMPARE(name, QStringLiteral("PrintDialog"));
+        // The whole list is printed: no choice of the selection or of the current page.
+        QVERIFY(!selection);
+        QVERIFY(!currentPage);
+        QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+        if (cancel) {
+            QVERIFY(!QFile::exists(file));
+            continue;
+        }
+        QCOMPARE(printer, QStringLiteral("Печать в файл (PDF)"));
+    }
+    PrintDialog::setNextAnswer(QStringLiteral("answered.pdf"));
+    f.trigger("PrintAction");
+    // The same pages, but for the minute of printing under the title.
+    const auto untimed = [](QStringList pages) {
+        static const QRegularExpression minute(
+            QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d"));
+        for (QString& page : pages)
+            page.replace(minute, QStringLiteral("<time>"));
+        return pages;
+    };
+    const QStringList pages = untimed(pdfPages(file));
+    QVERIFY(pages.size() > 3);
+    QVERIFY(pages[0].contains(QStringLiteral("Список абонентов")));
+    QVERIFY(pages[0].contains(QStringLiteral("На <time>")));
+    QCOMPARE(untimed(pdfPages(QStringLiteral("answered.pdf"))), pages);
 }
 
 void DailyTest::aPdfIsRefusedOntoTheProgramsOwnFiles() {
