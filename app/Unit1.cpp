@@ -39,6 +39,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -46,10 +47,12 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+// The counts of the status line are due.
+const auto kCountsDue = static_cast<QEvent::Type>(QEvent::User + 1);
+
 // The design colour of the main window and its panels: red 240, green 251, blue 255.
 constexpr std::int32_t kDesignColour = 16776176;
 
@@ -377,10 +380,16 @@ void TForm1::countsLater() {
     if (countsDue_ || !statusBar()->isVisible())
         return;
     countsDue_ = true;
-    QTimer::singleShot(0, this, [this] {
-        countsDue_ = false;
-        countsNote_->setText(countsNote(countsOf(store_.records())));
-    });
+    // Posted behind the repaint the list is waiting for (Qt posts that at low priority as well):
+    // a million records are counted once they show, not before.
+    QCoreApplication::postEvent(this, new QEvent(kCountsDue), Qt::LowEventPriority);
+}
+
+void TForm1::customEvent(QEvent* event) {
+    if (event->type() != kCountsDue)
+        return QMainWindow::customEvent(event);
+    countsDue_ = false;
+    countsNote_->setText(countsNote(countsOf(store_.records())));
 }
 
 void TForm1::highlight(int position) {

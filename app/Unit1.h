@@ -72,6 +72,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     // Runs the show handler.

@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <optional>
+
 class DailyTest : public QObject {
     Q_OBJECT
     WindowFixture f;
@@ -258,10 +260,25 @@ void DailyTest::theStatusLineTellsWhoIsHighlightedAndHowMany() {
                                  makeRecord(u"", "", "5", "", u"Вкл"),
                                  makeRecord(u"Сидоров", "89001112233", "2000", "0", u"Вкл")}));
     f.w->Form1->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w->Form1.get()));
     // Under the cover the line is not shown.
     QVERIFY(!f.w->Form1->statusBar()->isVisible());
+    // The counts wait for the list's first paint after the cover: what the line said then.
+    struct FirstPaint : QObject {
+        QLabel* counts = nullptr;
+        std::optional<QString> said;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint && !said)
+                said = counts->text();
+            return false;
+        }
+    } firstPaint;
+    firstPaint.counts = f.control<QLabel>("CountsNote");
+    grid()->viewport()->installEventFilter(&firstPaint);
     f.uncover();
     settle();
+    QTRY_VERIFY(firstPaint.said.has_value());
+    QCOMPARE(*firstPaint.said, QString());
     QVERIFY(f.w->Form1->statusBar()->isVisible());
     QCOMPARE(note("SubscriberNote"),
              QStringLiteral("Иванова Мария, телефон 89161234567, остаток -60, Выкл"));
