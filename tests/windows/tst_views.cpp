@@ -114,6 +114,20 @@ void ViewsTest::lookupShowsTheLastMatchAndItsRow() {
     // The grid highlights whom it found.
     QCOMPARE(f.w->Form1->grid()->Row(), 3);
     QVERIFY(f.messages.isEmpty());
+
+    // Far down a long list, the row found is scrolled into view.
+    auto many = numberedRecords(300);
+    many[290] = makeRecord(u"Дальний", "89990001133", "1", "2", u"Вкл");
+    writeFile("abonent", fileOf(many));
+    f.restart();
+    f.showMain();
+    f.trigger("N11");
+    box("Edit1")->setText(QStringLiteral("89990001133"));
+    QTest::mouseClick(findButton(), Qt::LeftButton);
+    StringGrid* grid = f.w->Form1->grid();
+    QCOMPARE(grid->Row(), 291);
+    QVERIFY(
+        grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(290, 0)).center()));
 }
 
 void ViewsTest::aMissClearsTheEarlierResult() {
