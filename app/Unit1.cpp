@@ -782,7 +782,10 @@ void TForm1::RestoreClick() {
                                    QTime(made.tm_hour, made.tm_min, made.tm_sec)),
                          c.records});
     }
-    const auto chosen = restoreDialog()->choose(shown, store_.count());
+    // The file's records, those a stopped load left unread too.
+    const auto& unread = store_.unread();
+    const auto chosen =
+        restoreDialog()->choose(shown, store_.count() + (unread ? unread->records : 0));
     if (!chosen)
         return;
     const auto& copy = copies[static_cast<std::size_t>(*chosen)];

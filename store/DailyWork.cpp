@@ -76,10 +76,14 @@ SubscriberStore::Payment SubscriberStore::pay(int position, const TAbonent& show
         backUpBeforeFirstChange();
         if (pathKind(kLedgerFileName) == PathKind::Missing)
             static_cast<void>(replaceFile(kLedgerFileName, kLedgerTempName, ledgerHeader()));
-        const long long ledgerSize = ReadFd(kLedgerFileName).bytes();
+        const ReadFd ledger(kLedgerFileName);
+        const long long ledgerSize = ledger.bytes();
+        // A ledger last saved by a spreadsheet may lack its last line's end.
+        std::string line = ledger.endsLine() ? std::string() : std::string("\r\n");
+        line += ledgerLine(when, rec, *value);
         const Durability made =
             writeInPlace({{kDataFileName, offsetOf(position), std::string(bytesOf(rec))},
-                          {kLedgerFileName, ledgerSize, ledgerLine(when, rec, *value)}});
+                          {kLedgerFileName, ledgerSize, line}});
         current_ = false;
         return Payment{rec, made};
     });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -75,7 +76,43 @@ const std::array<unsigned char, 256>& smallLetters() {
     return table;
 }
 
+// Each Windows-1251 byte's place in the alphabetical order: what is not a letter keeps its
+// byte's order, before the letters; Latin letters, then Cyrillic, each case like the other.
+const std::array<std::uint16_t, 256>& alphabeticalWeights() {
+    static const auto table = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(b);
+        for (int b = 'a'; b <= 'z'; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(0x100 + (b - 'a'));
+        for (int b = 'A'; b <= 'Z'; ++b)
+            t[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(0x100 + (b - 'A'));
+        // А..Е, then Ё, then Ж..Я.
+        for (int i = 0; i < 32; ++i) {
+            const auto w = static_cast<std::uint16_t>(0x200 + i + (i > 5 ? 1 : 0));
+            t[static_cast<std::size_t>(0xC0 + i)] = w;
+            t[static_cast<std::size_t>(0xE0 + i)] = w;
+        }
+        t[0xA8] = t[0xB8] = 0x200 + 6;
+        return t;
+    }();
+    return table;
+}
+
 } // namespace
+
+int alphabeticalCompare(std::string_view a, std::string_view b) {
+    const auto& w = alphabeticalWeights();
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int d = w[static_cast<unsigned char>(a[i])] - w[static_cast<unsigned char>(b[i])];
+        if (d != 0)
+            return d;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
 
 std::string lowerCase(std::string_view text) {
     const auto& small = smallLetters();

@@ -37,6 +37,11 @@ std::string lowerCase(std::string_view text);
 // the case of either.
 bool nameContains(const TAbonent& rec, std::string_view part);
 
+// Compares two Windows-1251 texts as a Russian reader orders them: small and capital letters
+// alike, Ё after Е, Latin letters before Cyrillic ones; texts alike but for case or letters
+// outside the alphabets go by their bytes. Less than, equal to or greater than 0.
+int alphabeticalCompare(std::string_view a, std::string_view b);
+
 // What the status bar counts of a list.
 struct Counts {
     int subscribers = 0;

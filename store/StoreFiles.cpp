@@ -81,6 +81,17 @@ long long ReadFd::bytes() const {
     return static_cast<long long>(n);
 }
 
+bool ReadFd::endsLine() const {
+    const long long size = bytes();
+    if (size == 0)
+        return true;
+    char last = 0;
+    const ssize_t n = fileSystem().pread(fd_, &last, 1, static_cast<off_t>(size - 1));
+    if (n < 0)
+        throw InOutError(ioCodeFromErrno(errno));
+    return n == 1 && last == '\n';
+}
+
 long long ReadFd::read(TAbonent* into, long long first, long long count, long long& got) const {
     constexpr std::size_t kBlock = (1 << 20) / kAbonentSize * kAbonentSize;
     auto* out = reinterpret_cast<char*>(into);

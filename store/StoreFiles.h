@@ -40,6 +40,9 @@ public:
 
     long long bytes() const;
     long long records() const { return bytes() / static_cast<long long>(kAbonentSize); }
+    // Whether what is appended starts a line of its own: the file is empty or ends with a line
+    // feed. A text file kept by hand or by a spreadsheet may end without one.
+    bool endsLine() const;
     // Reads whole records from `first` on into `into` until `count` are read; returns how many
     // were, fewer only when the file ends first. A failing read throws after the records before
     // it are in place; `got` tells how many.

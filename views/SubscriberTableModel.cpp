@@ -189,7 +189,7 @@ bool SubscriberColumns::lessThan(int l, int r, const std::vector<Key>& keys) con
     };
     if (column == SubscriberTableModel::Phone || column == SubscriberTableModel::Activity ||
         column == SubscriberTableModel::Name) {
-        const int byText = text(l).compare(text(r));
+        const int byText = alphabeticalCompare(text(l), text(r));
         if (byText != 0)
             return byText < 0;
     } else {

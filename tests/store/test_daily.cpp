@@ -61,6 +61,20 @@ TEST_F(DailyTest, APaymentAddsToThePaidAmountAndIsLedgered) {
     EXPECT_EQ(backupsOf(kDataFileName, kBackupFolderName).size(), 1u);
 }
 
+// A ledger saved again by a spreadsheet may end without a line end: the next payment starts a
+// line of its own, and a ledger that ends properly gets no blank line.
+TEST_F(DailyTest, APaymentStartsALineOfItsOwnInALedgerEditedByHand) {
+    start({makeRecord(u"Иванов", "89161234567", "300", "100", u"Выкл")});
+    const std::string kept = "\xEF\xBB\xBF"
+                             "Дата;Телефон\r\n2026-12-01 10:00:00;\"1\";\"А\";5;5";
+    writeFile(kLedgerFileName, kept);
+    const auto first = store.pay(0, store.record(0), "250", at(3, 1));
+    store.load();
+    const auto second = store.pay(0, store.record(0), "40", at(3, 2));
+    EXPECT_EQ(readFile(kLedgerFileName), kept + "\r\n" + ledgerLine(at(3, 1), first.after, 250) +
+                                             ledgerLine(at(3, 2), second.after, 40));
+}
+
 TEST_F(DailyTest, APaymentThatCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
     // The amount that is no integer stops the load: last, so that it is shown.
     const auto records = std::vector<TAbonent>{makeRecord(u"А", "1", "0", "2147483000", u"Вкл"),

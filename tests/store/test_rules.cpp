@@ -89,6 +89,37 @@ TEST(Rules, ANameHoldsAPartWhateverTheCase) {
     EXPECT_EQ(lowerCase(cp(u"абв xyz")), cp(u"абв xyz"));
 }
 
+// Names sort as a Russian reader orders them, not by their Windows-1251 codes (where Ё comes
+// before А and every small letter after every capital).
+TEST(Rules, TextsCompareAlphabetically) {
+    struct Case {
+        const char16_t* a;
+        const char16_t* b;
+        int sign;
+    } cases[] = {
+        {u"абрамов", u"Борисов", -1}, // small and capital letters alike
+        {u"Ёлкин", u"Борисов", 1},
+        {u"Ёлкин", u"Жуков", -1}, // Ё between Е and Ж
+        {u"Ёлкин", u"Егоров", 1},
+        {u"ёлкин", u"Ёлкин", 1}, // alike but for the case: by the codes, capital first
+        {u"Яковлев", u"яковлев", -1},
+        {u"Smith", u"Абрамов", -1}, // Latin before Cyrillic
+        {u"smith", u"Smyth", -1},
+        {u"Иванов", u"Иванова", -1}, // a shorter text first
+        {u"", u"А", -1},
+        {u"89001", u"9", -1}, // phones by their characters
+        {u" 8", u"80", -1},
+        {u"Иванов И.", u"Иванов И.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(cp(c.a) + " / " + cp(c.b));
+        const int got = alphabeticalCompare(cp(c.a), cp(c.b));
+        EXPECT_EQ((got > 0) - (got < 0), c.sign);
+        const int back = alphabeticalCompare(cp(c.b), cp(c.a));
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign);
+    }
+}
+
 TEST(Rules, CountsOfAList) {
     const std::vector<TAbonent> records = {
         makeRecord(u"А", "1", "100", "40", u"Вкл"),       // owes 60

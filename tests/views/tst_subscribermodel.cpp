@@ -165,6 +165,13 @@ void SubscriberModelTest::everySortedRowNamesItsFilePosition() {
         QCOMPARE(rowOf(main, 0).first(),
                  QString::fromLatin1(store.record(c.positions.first()).Telefon.str()));
     }
+    // Names in alphabetical order, whatever their case; alike but for it, capital first.
+    SubscriberColumns names(records, {SubscriberTableModel::Name});
+    names.sort(0, Qt::AscendingOrder);
+    QList<int> byName;
+    for (int row = 0; row < names.rowCount(); ++row)
+        byName.append(names.positionOf(row));
+    QCOMPARE(byName, (QList<int>{3, 1, 0, 4, 2, 5}));
     // A reload keeps the order and sorts the new records into it.
     main.sort(2, Qt::AscendingOrder);
     writeFile("abonent", fileOf({makeRecord(u"Б", "1", "0", "10", u"Вкл"),

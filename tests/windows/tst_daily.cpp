@@ -84,6 +84,7 @@ private slots:
     void thePrintDialogComesFromItsModule();
     void aSpreadsheetGoesOutAndComesIn();
     void aBackupCopyIsPutBackFromTheMenu();
+    void theRestoreCountsTheRecordsAStoppedLoadLeftUnread();
 };
 
 namespace {
@@ -714,6 +715,29 @@ void DailyTest::aBackupCopyIsPutBackFromTheMenu() {
     const auto copies = f.store->backups();
     QCOMPARE(copies.size(), std::size_t(3));
     QCOMPARE(readFile(copies[0].path), fileOf(numberedRecords(4)));
+}
+
+// The copy replaces the whole file, so the dialog counts what the file holds, not what the list
+// shows.
+void DailyTest::theRestoreCountsTheRecordsAStoppedLoadLeftUnread() {
+    auto records = numberedRecords(50);
+    records[2].SummaMtr.assign("12.5");
+    writeFile("abonent", fileOf(records));
+    std::filesystem::create_directory("abonent-backups");
+    writeFile("abonent-backups/abonent-2026-12-16-084512", fileOf(numberedRecords(3)));
+    f.showMain();
+    QCOMPARE(grid()->RowCount(), 4);
+    f.messages.clear();
+    QString now;
+    {
+        ModalAnswer a(f.w->Form1->restoreDialog(), [&] {
+            now = child<QLabel>(f.w->Form1->restoreDialog(), "RestoreNow")->text();
+            f.w->Form1->restoreDialog()->reject();
+        });
+        f.trigger("RestoreAction");
+    }
+    QVERIFY2(now.contains(QStringLiteral("сейчас в нём 50 абонентов")), qPrintable(now));
+    QCOMPARE(readFile("abonent"), fileOf(records));
 }
 
 QTEST_MAIN_WRAPPER(DailyTest, QTEST_MAIN_SETUP() setUpApplication();)
