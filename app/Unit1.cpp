@@ -46,7 +46,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -675,7 +674,7 @@ void TForm1::rereadIfStale() {
         Sagruska(2);
 }
 
-std::unique_ptr<QTextDocument> TForm1::report(bool debtors) {
+ListReport::Report TForm1::report(bool debtors) {
     rereadIfStale();
     std::vector<int> positions;
     if (debtors) {
@@ -688,7 +687,7 @@ std::unique_ptr<QTextDocument> TForm1::report(bool debtors) {
             positions.push_back(shown_->positionOf(row));
     }
     const auto& unread = store_.unread();
-    return ListReport::document(
+    return ListReport::Report(
         store_.records(), positions, debtors ? ListReport::Which::Debtors : ListReport::Which::All,
         QDateTime::currentDateTime(), unread ? unreadNote(store_.count(), *unread) : QString());
 }
@@ -696,13 +695,15 @@ std::unique_ptr<QTextDocument> TForm1::report(bool debtors) {
 void TForm1::printList(bool debtors) {
     const QString title =
         ListReport::title(debtors ? ListReport::Which::Debtors : ListReport::Which::All);
+    // The list is read again once the operator has chosen the printer.
     const PrintJob job{title,
                        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                    QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter),
-                       // The list is read once the operator has chosen the printer.
                        [this, debtors](QPagedPaintDevice& printer) {
-                           const auto doc = report(debtors);
-                           return ListReport::paint(*doc, printer);
+                           return ListReport::pageCount(report(debtors), printer);
+                       },
+                       [this, debtors](QPagedPaintDevice& printer, int from, int to) {
+                           return ListReport::paint(report(debtors), printer, from, to);
                        }};
     const PrintOutcome printed = PrintDialog::Execute(job, this);
     if (printed.chosen && printed.pages == 0)
@@ -719,8 +720,7 @@ void TForm1::saveListAsPdf(bool debtors) {
                QStringLiteral("pdf"), title + QStringLiteral(".pdf")});
     if (path.isEmpty())
         return;
-    const auto doc = report(debtors);
-    const QByteArray pdf = ListReport::pdf(*doc, title);
+    const QByteArray pdf = ListReport::pdf(report(debtors));
     if (store_.exportDocument(path.toStdString(), pdf.toStdString()) == Durability::NotYetCertain)
         MessageBox::error(this, notYetCertain());
 }

@@ -18,7 +18,9 @@ class ImportDialog;
 class PaymentDialog;
 class QLabel;
 class QMenu;
-class QTextDocument;
+namespace ListReport {
+class Report;
+}
 class QVBoxLayout;
 class RestoreDialog;
 class StringGrid;
@@ -166,7 +168,7 @@ private:
     // Highlights the record at a file position, wherever the grid's order shows it.
     void highlight(int position);
     // The list or the debtors on paper, in the grid's order.
-    std::unique_ptr<QTextDocument> report(bool debtors);
+    ListReport::Report report(bool debtors);
     // Before a command that takes the whole list: reads it again if it no longer shows the file.
     void rereadIfStale();
     void printList(bool debtors);

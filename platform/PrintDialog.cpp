@@ -55,7 +55,7 @@ PrintOutcome PrintDialog::Execute(const PrintJob& job, QWidget* parent) {
         writer.setTitle(job.title);
         outcome.chosen = true;
         outcome.target = *pending.pdfPath;
-        outcome.pages = job.paint(writer);
+        outcome.pages = job.paint(writer, 0, 0);
         return outcome;
     }
     loadModule();

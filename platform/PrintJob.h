@@ -13,8 +13,11 @@ class QWidget;
 struct PrintJob {
     QString title;
     QPageLayout layout;
-    // Paints the pages on the device; returns how many, 0 when the device cannot be painted on.
-    std::function<int(QPagedPaintDevice&)> paint;
+    // The pages it takes on the device, for the dialog's page range.
+    std::function<int(QPagedPaintDevice&)> pageCount;
+    // Paints pages `from` to `to` (from 1; 0 and 0 for all) on the device; returns how many, 0
+    // when the device cannot be painted on.
+    std::function<int(QPagedPaintDevice&, int from, int to)> paint;
 };
 
 // What became of a print job.

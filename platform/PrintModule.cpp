@@ -5,6 +5,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
 extern "C" Q_DECL_EXPORT void telstationPrint(const PrintJob& job, QWidget* parent,
                                               PrintOutcome& outcome) {
     QPrinter printer(QPrinter::HighResolution);
@@ -13,14 +15,21 @@ extern "C" Q_DECL_EXPORT void telstationPrint(const PrintJob& job, QWidget* pare
     {
         QPrintDialog dialog(&printer, parent);
         dialog.setObjectName(QStringLiteral("PrintDialog"));
-        // Pages are chosen on paper: the whole list is printed.
+        // The whole list, or a range of its pages (a sheet spoilt in the printer, say); there
+        // is no selection or current page on paper.
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        const int pages = std::max(1, job.pageCount(printer));
+        dialog.setMinMax(1, pages);
+        printer.setFromTo(1, pages); // the range offered is the whole list
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
     outcome.chosen = true;
     outcome.target =
         printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-    outcome.pages = job.paint(printer);
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    outcome.pages =
+        job.paint(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
 }

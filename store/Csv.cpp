@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "CpLiteral.h"
+#include "Rules.h"
 #include "StrToInt.h"
 
 #include <array>
@@ -121,22 +122,6 @@ void appendAmount(std::string& out, std::string_view text) {
         out.append(text);
     else
         appendText(out, text);
-}
-
-std::int32_t difference(std::int32_t paid, std::int32_t charged) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(paid) -
-                                     static_cast<std::uint32_t>(charged));
-}
-
-// The balance as the grid shows it: 32-bit, only when both amounts are integers.
-std::optional<std::int32_t> shownBalance(const TAbonent& rec) {
-    if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
-        return std::nullopt;
-    const auto paid = tryStrToInt(rec.SummaVnes.view());
-    const auto charged = tryStrToInt(rec.SummaMtr.view());
-    if (!paid || !charged)
-        return std::nullopt;
-    return difference(*paid, *charged);
 }
 
 // ---- Reading ----
@@ -551,8 +536,7 @@ std::string csvOfList(std::span<const TAbonent> list) {
         out.push_back(';');
         appendAmount(out, rec.SummaVnes.view());
         out.push_back(';');
-        if (const auto balance = shownBalance(rec))
-            out += IntToStr(*balance);
+        out += balanceText(rec); // as the grid shows it
         out.push_back(';');
         appendText(out, rec.Aktivnost.view());
         out += "\r\n";

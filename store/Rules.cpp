@@ -15,20 +15,19 @@ namespace {
 
 } // namespace
 
-std::optional<std::int32_t> balanceOf(const TAbonent& rec) {
+std::optional<std::int64_t> balanceOf(const TAbonent& rec) {
     if (rec.SummaVnes.empty() || rec.SummaMtr.empty())
         return std::nullopt;
     const auto paid = tryStrToInt(rec.SummaVnes.view());
     const auto charged = tryStrToInt(rec.SummaMtr.view());
     if (!paid || !charged)
         return std::nullopt;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(*paid) -
-                                     static_cast<std::uint32_t>(*charged));
+    return std::int64_t{*paid} - std::int64_t{*charged};
 }
 
 std::string balanceText(const TAbonent& rec) {
     const auto balance = balanceOf(rec);
-    return balance ? IntToStr(*balance) : std::string();
+    return balance ? std::to_string(*balance) : std::string();
 }
 
 bool isDebtor(const TAbonent& rec) {

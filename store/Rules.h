@@ -10,9 +10,9 @@
 
 // What the windows ask about records.
 
-// Paid minus charged, in 32-bit arithmetic, when both amounts are integers; nothing when either
-// is empty or is not an integer.
-std::optional<std::int32_t> balanceOf(const TAbonent& rec);
+// Paid minus charged when both amounts are integers; nothing when either is empty or is not an
+// integer. Two 32-bit amounts can differ by more than 32 bits hold: the balance does not wrap.
+std::optional<std::int64_t> balanceOf(const TAbonent& rec);
 
 // The balance as the grid shows it: decimal, with a minus sign when negative; empty when there
 // is none.

@@ -119,7 +119,7 @@ void SubscriberColumns::takeRows() {
             keys.resize(static_cast<std::size_t>(count));
             for (const int p : positions_) {
                 const TAbonent& rec = records_.recordAt(p);
-                std::optional<std::int32_t> v;
+                std::optional<std::int64_t> v;
                 if (column == SubscriberTableModel::Charge)
                     v = tryStrToInt(rec.SummaMtr.view());
                 else if (column == SubscriberTableModel::Paid)

@@ -146,7 +146,7 @@ TEST(CsvWrite, AmountsAsNumbersAndBalancesAsTheGridShowsThem) {
         {" 12", "+5", " 12;+5;-7"},
         {"0", "", "0;;"},
         {"", "", ";;"},
-        {"2147483647", "-999999999", "2147483647;-999999999;1147483650"}, // 32-bit, as in the grid
+        {"2147483647", "-999999999", "2147483647;-999999999;-3147483646"}, // no 32-bit wrap
         // Other integer forms are texts: Excel would take "-$F1" for a cell reference.
         {"$FF", "0x10", "\"$FF\";\"0x10\";-239"},
         {"-$F1", "1", "\"'-$F1\";1;242"},

@@ -10,7 +10,7 @@ TEST(Rules, BalancesAndDebtors) {
     struct Case {
         const char* paid;
         const char* charged;
-        std::optional<std::int32_t> balance;
+        std::optional<std::int64_t> balance;
         bool stopsTheLoad;
     } cases[] = {
         {"500", "120", 380, false},
@@ -24,8 +24,10 @@ TEST(Rules, BalancesAndDebtors) {
         {"12a", "1", std::nullopt, true},
         {"1", "12,50", std::nullopt, true},
         {" 5", "10", -5, false},
-        {"$FFFFFFFF", "0", -1, false},         // read as the amounts are
-        {"$80000000", "1", 2147483647, false}, // 32 bits, wrapping as the amounts do
+        {"$FFFFFFFF", "0", -1, false},            // read as the amounts are
+        {"$80000000", "1", -2147483649LL, false}, // the amounts are 32 bits, the balance is not
+        {"2147483647", "-999999999", 3147483646LL, false}, // 32 bits would make a debtor of him
+        {"-999999999", "2147483647", -3147483646LL, false},
         {"5 ", "1", std::nullopt, true},
     };
     for (const Case& c : cases) {

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
@@ -81,6 +82,7 @@ private slots:
     void theListAndTheDebtorsGoOnPaper_data();
     void theListAndTheDebtorsGoOnPaper();
     void aPdfIsRefusedOntoTheProgramsOwnFiles();
+    void whatAColumnCannotHoldIsWrappedNotLost();
     void thePrintDialogComesFromItsModule();
     void aSpreadsheetGoesOutAndComesIn();
     void aBackupCopyIsPutBackFromTheMenu();
@@ -101,6 +103,38 @@ QStringList pdfPages(const QString& path) {
                             .split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
+    return pages;
+}
+
+// A word of a PDF page and its box, in points, as pdftotext places them.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+struct PdfPage {
+    QSizeF size;
+    QList<PdfWord> words;
+};
+
+QList<PdfPage> pdfWords(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(
+        QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" "
+                       "yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfPage> pages;
+    for (const auto& m : tag.globalMatch(html)) {
+        if (!m.captured(1).isEmpty()) {
+            pages.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+        } else if (!pages.isEmpty()) {
+            const QPointF from(m.captured(3).toDouble(), m.captured(4).toDouble());
+            const QPointF to(m.captured(5).toDouble(), m.captured(6).toDouble());
+            pages.last().words.append({m.captured(7), QRectF(from, to)});
+        }
+    }
     return pages;
 }
 
@@ -518,6 +552,46 @@ void DailyTest::theListAndTheDebtorsGoOnPaper() {
         QStringLiteral("Должников: %1, их долг: %2").arg(grouped(debtors), grouped(debt))));
 }
 
+// A name of wide letters too long for its column, amounts of every digit they may hold, and the
+// long note of a list that stopped at a bad amount: every letter is on the page, inside it, and
+// no word lies over another (a wrapped name makes its row taller).
+void DailyTest::whatAColumnCannotHoldIsWrappedNotLost() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const std::u16string wide(30, u'Ш');
+    writeFile("abonent",
+              fileOf({makeRecord(wide, "89161234567", "-999999999", "2147483647", u"Выкл"),
+                      makeRecord(u"Константинопольская Александра", "89031112233", "2147483647",
+                                 "-999999999", u"Вкл"),
+                      makeRecord(u"Петров", "8", "1", "12.5", u"Вкл"), // stops the load
+                      makeRecord(u"Сидоров", "89004445566", "0", "0", u"Вкл")}));
+    f.showMain();
+    f.messages.clear();
+    FileDialogs::setNextAnswer(QStringLiteral("wide.pdf"));
+    f.trigger("PdfAction");
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+    const QList<PdfPage> pages = pdfWords(QStringLiteral("wide.pdf"));
+    QCOMPARE(pages.size(), 1);
+    const PdfPage& page = pages[0];
+    QString all;
+    for (const PdfWord& w : page.words) {
+        all += w.text;
+        QVERIFY2(QRectF(QPointF(0, 0), page.size).contains(w.box), qPrintable(w.text));
+    }
+    QCOMPARE(all.count(u'Ш'), 30);
+    for (const char* whole : {"Константинопольская", "Александра", "-999999999", "2147483647",
+                              "3147483646", "-3147483646", "Показаны", "12.5"})
+        QVERIFY2(all.contains(QString::fromUtf8(whole)), whole);
+    for (qsizetype i = 0; i < page.words.size(); ++i) {
+        for (qsizetype j = i + 1; j < page.words.size(); ++j) {
+            // Boxes that touch are not over each other.
+            const QRectF shared = page.words[i].box.intersected(page.words[j].box);
+            QVERIFY2(shared.width() < 0.5 || shared.height() < 0.5,
+                     qPrintable(page.words[i].text + QStringLiteral(" / ") + page.words[j].text));
+        }
+    }
+}
+
 // Printed through Qt's own print dialog, which the print module brings, onto its PDF file: the
 // pages are those printed when the dialog is answered in advance; a cancel prints nothing.
 void DailyTest::thePrintDialogComesFromItsModule() {
@@ -526,9 +600,14 @@ void DailyTest::thePrintDialogComesFromItsModule() {
     writeFile("abonent", fileOf(manySubscribers(200)));
     f.showMain();
     const QString file = QDir::current().filePath(QStringLiteral("dialog.pdf"));
-    for (const bool cancel : {true, false}) {
+    const QString part = QDir::current().filePath(QStringLiteral("pages.pdf"));
+    enum Answer { Cancel, All, Pages2To3 };
+    for (const Answer answer : {Cancel, All, Pages2To3}) {
+        const bool cancel = answer == Cancel;
         // What the dialog offers, seen while it is up.
         QString name, printer;
+        bool rangeOffered = false;
+        int lastPage = 0, lastOffered = 0;
         bool selection = true, currentPage = true;
         QTimer poll;
         poll.setInterval(20);
@@ -554,7 +633,21 @@ void DailyTest::thePrintDialogComesFromItsModule() {
             // Not onto a printer the machine may have.
             printers->setCurrentIndex(printers->findText(QStringLiteral("Печать в файл (PDF)")));
             printer = printers->currentText();
-            fileName->setText(file);
+            fileName->setText(answer == All ? file : part);
+            if (answer == Pages2To3) {
+                // A range of pages, as the dialog offers it up to the list's last page.
+                auto* range = modal->findChild<QAbstractButton*>(QStringLiteral("printRange"));
+                auto* from = modal->findChild<QSpinBox*>(QStringLiteral("from"));
+                auto* to = modal->findChild<QSpinBox*>(QStringLiteral("to"));
+                if (!range || !from || !to || !range->isEnabled())
+                    return closeModal(modal);
+                rangeOffered = true;
+                lastPage = to->maximum();
+                lastOffered = to->value();
+                range->setChecked(true);
+                from->setValue(2);
+                to->setValue(3);
+            }
             dialog->accept();
         });
         poll.start();
@@ -569,6 +662,16 @@ void DailyTest::thePrintDialogComesFromItsModule() {
             continue;
         }
         QCOMPARE(printer, QStringLiteral("Печать в файл (PDF)"));
+        if (answer == Pages2To3) {
+            QVERIFY(rangeOffered);
+            QCOMPARE(lastPage, pdfPages(file).size());
+            QCOMPARE(lastOffered, lastPage);
+            const QStringList printed = pdfPages(part);
+            QCOMPARE(printed.size(), 2);
+            QVERIFY(printed[0].contains(QStringLiteral("Страница 2 из %1").arg(lastPage)));
+            QVERIFY(printed[1].contains(QStringLiteral("Страница 3 из %1").arg(lastPage)));
+            QCOMPARE(printed, pdfPages(file).mid(1, 2));
+        }
     }
     PrintDialog::setNextAnswer(QStringLiteral("answered.pdf"));
     f.trigger("PrintAction");
