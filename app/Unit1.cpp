@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "AutoSize.h"
+#include "BusyCursor.h"
 #include "ButtonPictures.h"
 #include "Cover.h"
 #include "Csv.h"
@@ -703,6 +704,7 @@ void TForm1::printList(bool debtors) {
                            return ListReport::pageCount(report(debtors), printer);
                        },
                        [this, debtors](QPagedPaintDevice& printer, int from, int to) {
+                           const BusyCursor busy;
                            return ListReport::paint(report(debtors), printer, from, to);
                        }};
     const PrintOutcome printed = PrintDialog::Execute(job, this);
@@ -720,8 +722,14 @@ void TForm1::saveListAsPdf(bool debtors) {
                QStringLiteral("pdf"), title + QStringLiteral(".pdf")});
     if (path.isEmpty())
         return;
-    const QByteArray pdf = ListReport::pdf(report(debtors));
-    if (store_.exportDocument(path.toStdString(), pdf.toStdString()) == Durability::NotYetCertain)
+    rereadIfStale();
+    Durability made;
+    {
+        const BusyCursor busy;
+        const QByteArray pdf = ListReport::pdf(report(debtors));
+        made = store_.exportDocument(path.toStdString(), pdf.toStdString());
+    }
+    if (made == Durability::NotYetCertain)
         MessageBox::error(this, notYetCertain());
 }
 
@@ -737,7 +745,12 @@ void TForm1::ExportCsvClick() {
     if (path.isEmpty())
         return;
     rereadIfStale();
-    if (store_.exportCsv(path.toStdString()) == Durability::NotYetCertain)
+    Durability made;
+    {
+        const BusyCursor busy;
+        made = store_.exportCsv(path.toStdString());
+    }
+    if (made == Durability::NotYetCertain)
         MessageBox::error(this, notYetCertain());
 }
 
@@ -748,20 +761,28 @@ void TForm1::ImportCsvClick() {
                                                   {}});
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(toCp(QStringLiteral("Файл «%1» не прочитан: его не удалось открыть.\n%2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString())));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(toCp(QStringLiteral("Файл «%1» не прочитан до конца.\n%2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString())));
-    const CsvImport rows = readCsv(std::string_view(bytes.constData(), bytes.size()));
+    CsvImport rows;
+    {
+        const BusyCursor busy;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(toCp(QStringLiteral("Файл «%1» не прочитан: его не удалось открыть.\n%2")
+                                    .arg(QDir::toNativeSeparators(path), file.errorString())));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw AppError(toCp(QStringLiteral("Файл «%1» не прочитан до конца.\n%2")
+                                    .arg(QDir::toNativeSeparators(path), file.errorString())));
+        rows = readCsv(std::string_view(bytes.constData(), bytes.size()));
+    }
     if (!importDialog()->confirm(path, rows))
         return;
     const int before = store_.count();
-    reloadAfterChange(QStringLiteral("Абоненты из таблицы добавлены"),
-                      store_.append(rows.accepted));
+    Durability made;
+    {
+        const BusyCursor busy;
+        made = store_.append(rows.accepted);
+    }
+    reloadAfterChange(QStringLiteral("Абоненты из таблицы добавлены"), made);
     highlight(before);
     MessageBox::information(
         this, QStringLiteral("Добавлены в конец списка: %1.")

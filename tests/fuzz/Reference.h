@@ -65,10 +65,11 @@ inline std::optional<std::int32_t> referenceInt(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-// Decimal text of a value, a minus sign in front when negative, built digit by digit.
-inline std::string referenceDecimal(std::int32_t value) {
-    std::uint64_t magnitude = static_cast<std::uint64_t>(
-        value < 0 ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value));
+// Decimal text of a value (an amount, or the difference of two), a minus sign in front when
+// negative, built digit by digit.
+inline std::string referenceDecimal(std::int64_t value) {
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits;
     do {
         digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));

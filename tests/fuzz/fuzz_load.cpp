@@ -75,13 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view charged = text(rec, kSummaMtr);
         std::string balance;
         if (r != failingRow && !paid.empty() && !charged.empty()) {
-            // Paid minus charged, brought back into 32 bits as the amounts' arithmetic wraps.
-            std::int64_t diff = std::int64_t{*referenceInt(paid)} - *referenceInt(charged);
-            if (diff > std::numeric_limits<std::int32_t>::max())
-                diff -= std::int64_t{1} << 32;
-            else if (diff < std::numeric_limits<std::int32_t>::min())
-                diff += std::int64_t{1} << 32;
-            balance = referenceDecimal(static_cast<std::int32_t>(diff));
+            // Paid minus charged, whole: two 32-bit amounts may differ by more than 32 bits.
+            balance = referenceDecimal(std::int64_t{*referenceInt(paid)} - *referenceInt(charged));
         }
         require(balanceText(got) == balance, "balance");
         require(isDebtor(got) == (!balance.empty() && balance[0] == '-'), "debtor");

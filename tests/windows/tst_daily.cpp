@@ -494,6 +494,7 @@ void DailyTest::theListAndTheDebtorsGoOnPaper() {
     PrintDialog::setNextAnswer(std::nullopt); // cancelled: nothing printed
     f.trigger("PrintDebtorsAction");
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
+    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(readFile("list.pdf").starts_with("%PDF-"));
     QVERIFY(!QFile::exists(QStringLiteral("debtors-printed.pdf")));
 
@@ -698,6 +699,8 @@ void DailyTest::aPdfIsRefusedOntoTheProgramsOwnFiles() {
     f.trigger("PdfAction");
     QCOMPARE(f.messages.size(), 1);
     QCOMPARE(readFile("abonent"), before);
+    // The wait cursor of the step is gone with the refusal.
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 // Out to a spreadsheet file and back in: the rows accepted and those refused are shown first;
