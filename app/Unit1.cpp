@@ -578,7 +578,12 @@ void TForm1::DeleteSapis(const Selected& selected) {
 
 // Command handlers.
 
-void TForm1::N6Click() { Editi()->openForAdd(); }
+void TForm1::N6Click() {
+    // The new subscriber is highlighted, wherever the grid's order puts them: the last record,
+    // when the list shows the whole file.
+    if (Editi()->openForAdd() && store_.current() && !store_.unread() && store_.count() > 0)
+        highlight(store_.count() - 1);
+}
 
 void TForm1::N7Click() {
     if (const auto s = picked()) {

@@ -75,10 +75,10 @@ int TEditi::run(Mode mode) {
     return showModalForm(this);
 }
 
-void TEditi::openForAdd() {
+bool TEditi::openForAdd() {
     position_ = -1;
     shown_.reset();
-    run(Mode::Add);
+    return run(Mode::Add) == QDialog::Accepted;
 }
 
 void TEditi::openForEdit(int position, const TAbonent& record) {

@@ -28,7 +28,8 @@ public:
     ~TEditi() override;
 
     // Shows the dialog modally, with empty boxes for a new subscriber.
-    void openForAdd();
+    // True when the subscriber was written (at the end of the data file).
+    bool openForAdd();
     // Shows the dialog modally with the subscriber at `position` (as the list shows it) for a
     // change.
     void openForEdit(int position, const TAbonent& record);

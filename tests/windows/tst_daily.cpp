@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 #include "FileDialogs.h"
 #include "FindBar.h"
+#include "MaskEdit.h"
 #include "ImportDialog.h"
 #include "PaymentDialog.h"
 #include "PictureImage.h"
@@ -459,9 +460,35 @@ void DailyTest::aSortedGridStillActsOnTheSubscriberHighlighted() {
     QCOMPARE(readFile("abonent"), fileOf(records));
     QCOMPARE(phonesInGrid(), (QStringList{"22", "11", "33"}));
 
+    // A new subscriber, sorted in among the others, is the one highlighted after the add.
+    selectRow(1);
+    {
+        ModalAnswer a(f.w->Editi(), [&] {
+            child<QLineEdit>(f.w->Editi(), "Edit1")->setText(QStringLiteral("Д"));
+            auto* phone = child<MaskEdit>(f.w->Editi(), "MaskEdit3");
+            phone->setFocus();
+            QTest::keyClicks(phone, QStringLiteral("89005550000"));
+            child<SpinEdit>(f.w->Editi(), "SpinEdit3")->setText(QStringLiteral("8"));
+            QTest::mouseClick(child<PictureImage>(f.w->Editi(), "Image1"), Qt::LeftButton);
+        });
+        f.trigger("N6");
+    }
+    QCOMPARE(phonesInGrid(), (QStringList{"22", "11", "33", "89005550000"})); // -8, the least
+    QCOMPARE(grid()->Row(), 4);
+    QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("89005550000"));
+    QVERIFY2(note("SubscriberNote").startsWith(QStringLiteral("Д, телефон 89005550000")),
+             qPrintable(note("SubscriberNote")));
+    // Cancelled, the highlight stays where it was.
+    selectRow(2);
+    {
+        ModalAnswer a(f.w->Editi(), [&] { f.w->Editi()->reject(); });
+        f.trigger("N6");
+    }
+    QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("11"));
+
     // A third click: the file's order again.
     clickHeading(2);
-    QCOMPARE(phonesInGrid(), (QStringList{"11", "22", "33"}));
+    QCOMPARE(phonesInGrid(), (QStringList{"11", "22", "33", "89005550000"}));
     QCOMPARE(heading->sortIndicatorSection(), -1);
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
 }
