@@ -5,6 +5,7 @@
 #include "Rules.h"
 #include "StrToInt.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -284,6 +285,19 @@ Text fromUtf8(std::string_view s) {
     return out;
 }
 
+// Line breaks (a CR LF pair as one), tabs and other control characters as spaces.
+std::string controlsAsSpaces(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out.push_back(b < 0x20 || b == 0x7F ? ' ' : text[i]);
+    }
+    return out;
+}
+
 std::string codeName(char32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
@@ -462,6 +476,10 @@ public:
                 continue;
             }
             text[c] = looksGuarded(t.bytes) ? t.bytes.substr(1) : t.bytes;
+            // A cell's line break (a name on two lines, say) or tab is a space in a name or an
+            // activity, as the subscriber dialog makes it: it would break the list's lines.
+            if (c == kFio || c == kAktiv)
+                text[c] = controlsAsSpaces(text[c]);
             usable[c] = true;
         }
         if (usable[kFio] && text[kFio].size() > TAbonent{}.Fio.kMax)

@@ -3,6 +3,7 @@
 #include "CpLiteral.h"
 #include "StrToInt.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -21,6 +22,11 @@ constexpr auto kAmountEnd = cpLiteral(u8"». Ничего не записано.
 constexpr auto kBalanceOutOfRange =
     cpLiteral(u8"Остаток (сумма внесенная абонентом минус сумма за МТР) выходит за пределы от "
               u8"-2147483648 до 2147483647. Ничего не записано.");
+constexpr auto kControl = cpLiteral(
+    u8"» есть перевод строки, табуляция или другой управляющий знак: в списке и на бумаге он "
+    u8"разорвал бы строку. Замените его пробелом. Ничего не записано.");
+constexpr auto kNameBox = cpLiteral(u8"Ф.И.О. абонента");
+constexpr auto kActivityBox = cpLiteral(u8"Активность абонента");
 constexpr auto kPaidBox = cpLiteral(u8"Сумма внесенная абонентом");
 constexpr auto kChargedBox = cpLiteral(u8"Сумма за (МТР)");
 
@@ -30,6 +36,17 @@ void checkAmount(std::string_view text, std::string_view box, InputError::Box wh
         return;
     std::string message(kAmountStart);
     message.append(box).append(kAmountMiddle).append(text).append(kAmountEnd);
+    throw InputError(message, which);
+}
+
+void checkNoControls(std::string_view text, std::string_view box, InputError::Box which) {
+    if (std::none_of(text.begin(), text.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b < 0x20 || b == 0x7F;
+        }))
+        return;
+    std::string message(kAmountStart);
+    message.append(box).append(kControl);
     throw InputError(message, which);
 }
 
@@ -51,10 +68,12 @@ void checkFields(const SubscriberFields& fields) {
         message.append(std::to_string(fields.fio.size())).append(kNothingWritten);
         throw InputError(message, InputError::Fio);
     }
+    checkNoControls(fields.fio, kNameBox, InputError::Fio);
+    checkNoControls(fields.aktivnost, kActivityBox, InputError::Aktivnost);
     checkAmount(fields.summaVnes, kPaidBox, InputError::SummaVnes);
     checkAmount(fields.summaMtr, kChargedBox, InputError::SummaMtr);
-    // The balance is shown as a 32-bit number: a pair whose difference does not fit would show
-    // a wrong one.
+    // What the program writes keeps its balance within 32 bits, as the file's other readers work
+    // it out.
     if (!fields.summaVnes.empty() && !fields.summaMtr.empty()) {
         const std::int64_t balance =
             std::int64_t{StrToInt(fields.summaVnes)} - std::int64_t{StrToInt(fields.summaMtr)};

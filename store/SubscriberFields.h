@@ -25,13 +25,14 @@ SubscriberFields fieldsOf(const TAbonent& rec);
 // Input refused before anything is written; `box` is the field to put right.
 class InputError : public AppError {
 public:
-    enum Box { Fio, SummaVnes, SummaMtr };
+    enum Box { Fio, SummaVnes, SummaMtr, Aktivnost };
     InputError(const std::string& message, Box field) : AppError(message), box(field) {}
     Box box;
 };
 
 // Refuses, with a message naming the box, input that could not be stored and read back as it
-// was typed: a name longer than its field, an amount that is not an integer of at most ten
-// characters in the 32-bit range (an empty amount is allowed), or amounts whose balance does not
-// fit 32 bits.
+// was typed: a name longer than its field, a name or an activity holding a line break, a tab or
+// another control character (which would break the list's lines on the screen and on paper), an
+// amount that is not an integer of at most ten characters in the 32-bit range (an empty amount
+// is allowed), or amounts whose balance does not fit 32 bits.
 void checkFields(const SubscriberFields& fields);

@@ -15,6 +15,7 @@
 
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 const QString TEditi::kCaptionNew = QStringLiteral("Новый абонент");
@@ -41,6 +42,22 @@ std::string amountText(const SpinEdit* box, const std::optional<TAbonent>& shown
     return text;
 }
 
+void checkEncodable(const QString& text, const QString& box, InputError::Box which) {
+    const Unencodable c = firstUnencodable(text);
+    if (!c.character)
+        return;
+    throw InputError(
+        toCp(QStringLiteral("В поле «%1» знак %2 по счёту (%3) не записать в файл данных: в "
+                            "его кодировке Windows-1251 такого знака нет, и он стал бы «?». "
+                            "Замените его. Ничего не записано.")
+                 .arg(box)
+                 .arg(c.place)
+                 .arg(QStringLiteral("U+%1")
+                          .arg(static_cast<uint>(c.character), 4, 16, QLatin1Char('0'))
+                          .toUpper())),
+        which);
+}
+
 } // namespace
 
 TEditi::TEditi(SubscriberDialogHost& host, QWidget* parent)
@@ -62,6 +79,18 @@ TEditi::TEditi(SubscriberDialogHost& host, QWidget* parent)
     ui_->MaskEdit3->setMaskText(QString());
     ui_->Image1->setPicture(DesignPictures::ok());
     autoSizeLabels(this);
+
+    // A line break or tab pasted into a one-line box shows as a space, and is stored as one.
+    for (QLineEdit* box : {ui_->Edit1, ui_->ComboBox1->lineEdit()}) {
+        connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+            const QString shown = withControlsAsSpaces(text);
+            if (shown == text)
+                return;
+            const int at = box->cursorPosition();
+            box->setText(shown);
+            box->setCursorPosition(at);
+        });
+    }
 
     connect(ui_->Image1, &PictureImage::clicked, this, guard(this, &TEditi::Image1Click));
     ButtonPictures::attach(ui_->Image1, ButtonPictures::kOk);
@@ -100,11 +129,12 @@ void TEditi::FormShow() {
 }
 
 void TEditi::PoiskSapis(const TAbonent& record) {
-    ui_->Edit1->setText(fromCp(record.Fio.view()));
+    // A line break an old record holds shows as a space, and is saved as the space shown.
+    ui_->Edit1->setText(withControlsAsSpaces(fromCp(record.Fio.view())));
     ui_->MaskEdit3->setMaskText(fromCp(record.Telefon.view()));
     showAmount(ui_->SpinEdit2, record.SummaVnes);
     showAmount(ui_->SpinEdit3, record.SummaMtr);
-    const QString activity = fromCp(record.Aktivnost.view());
+    const QString activity = withControlsAsSpaces(fromCp(record.Aktivnost.view()));
     ui_->ComboBox1->setCurrentIndex(ui_->ComboBox1->findText(activity, Qt::MatchExactly));
     ui_->ComboBox1->setEditText(activity);
 }
@@ -125,14 +155,18 @@ void TEditi::Image1Click() {
     // An OK that arrives after the dialog has closed (a second press, say) writes nothing.
     if (!isVisible())
         return;
-    const SubscriberFields input = fields();
     Durability made{};
     try {
+        // A letter the data file's code page cannot hold would be stored as '?'.
+        checkEncodable(ui_->Edit1->text(), QStringLiteral("Ф.И.О. абонента"), InputError::Fio);
+        checkEncodable(ui_->ComboBox1->currentText(), QStringLiteral("Активность абонента"),
+                       InputError::Aktivnost);
+        const SubscriberFields input = fields();
         made =
             mode_ == Mode::Add ? host_.Addsapis(input) : host_.EditSapis(position_, *shown_, input);
     } catch (const InputError& e) {
         // The box to put right takes the focus back from the message.
-        QWidget* boxes[] = {ui_->Edit1, ui_->SpinEdit2, ui_->SpinEdit3};
+        QWidget* boxes[] = {ui_->Edit1, ui_->SpinEdit2, ui_->SpinEdit3, ui_->ComboBox1};
         boxes[e.box]->setFocus();
         throw;
     }

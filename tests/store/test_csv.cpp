@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -181,9 +183,18 @@ TEST(CsvRoundTrip, EveryByteOfANameAndEveryAmountFormReadsBack) {
     list.push_back(rawRecord(std::string(30, '\xC6'), "89161234567", "1", "1", on));
     list.push_back(rawRecord(std::string(30, '"'), "89161234567", "1", "1", on));
 
+    // A name's control characters come back as the spaces the subscriber dialog shows for them.
+    std::vector<TAbonent> expected = list;
+    for (TAbonent& r : expected) {
+        std::string name = r.Fio.str();
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; }, ' ');
+        r.Fio.assign(name);
+    }
     const CsvImport in = readCsv(csvOfList(list));
     EXPECT_EQ(refusals(in), "");
-    expectRecords(in.accepted, list);
+    expectRecords(in.accepted, expected);
 }
 
 // ---- Reading files that spreadsheets made ----
@@ -422,7 +433,7 @@ TEST(CsvRead, LineNumbersCountTheLinesInsideQuotedFields) {
                                          u"\"Г;89161234567;1;1;0;Вкл\r\n");
     const CsvImport in = readCsv(file);
     ASSERT_EQ(in.accepted.size(), 1u);
-    EXPECT_EQ(in.accepted[0].Fio.str(), cp(u"Иванова\r\nАнна"));
+    EXPECT_EQ(in.accepted[0].Fio.str(), cp(u"Иванова Анна")); // the cell's line break a space
     ASSERT_EQ(in.refused.size(), 3u) << refusals(in);
     EXPECT_EQ(in.refused[0].line, 4);
     EXPECT_EQ(in.refused[1].line, 5);
@@ -441,7 +452,7 @@ TEST(CsvRead, GuardedTextsComeBackWithoutTheirApostrophe) {
         {"\"'-5\"", "-5"},
         {"''=x", "'=x"},
         {"'''", "''"},
-        {"\"'\t\"", "\t"},
+        {"\"'\t\"", " "}, // a tab, as a space
         // Not guards.
         {"'a", "'a"},
         {"'", "'"},

@@ -58,10 +58,15 @@ TEST_F(RefusalTest, InputThatCouldNotBeReadBackIsRefusedNamingItsBox) {
         {u"А", "2147483647", "0", "", ""},
         {u"А", "12 ", "0", paidBox, cp(u"«12 »")},
         {u"А", "0", "1e3", chargedBox, cp(u"«1e3»")},
+        // A line break or tab would break the list's lines.
+        {u"Иванов\nИван", "0", "0", cp(u"«Ф.И.О. абонента»"), cp(u"перевод строки")},
+        {u"\tПетрова", "0", "0", cp(u"«Ф.И.О. абонента»"), cp(u"табуляция")},
+        {u"Сидоров\r", "0", "0", cp(u"«Ф.И.О. абонента»"), cp(u"Замените его пробелом")},
     };
     for (const Case& c : cases) {
         SubscriberFields f = valid();
         f.fio = cp(c.fio);
+        SCOPED_TRACE(f.fio);
         f.summaVnes = c.paid;
         f.summaMtr = c.charged;
         SCOPED_TRACE(std::string(c.paid) + " / " + c.charged);
@@ -74,6 +79,10 @@ TEST_F(RefusalTest, InputThatCouldNotBeReadBackIsRefusedNamingItsBox) {
         EXPECT_NE(message.find(c.quoted), std::string::npos) << message;
         EXPECT_NE(message.find(cp(u"Ничего не записано.")), std::string::npos) << message;
     }
+    SubscriberFields f = valid();
+    f.aktivnost = cp(u"Вкл\n");
+    EXPECT_NE(messageOf([&] { checkFields(f); }).find(cp(u"«Активность абонента»")),
+              std::string::npos);
 }
 
 TEST_F(RefusalTest, ARefusedRecordIsNeverWritten) {

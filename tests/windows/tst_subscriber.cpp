@@ -12,6 +12,7 @@
 #include "UnitPodwerd.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,7 @@ private slots:
     void fieldsAreStoredAsTyped();
     void typedTextIsStoredAsTyped_data();
     void typedTextIsStoredAsTyped();
+    void pastedLineBreaksAreTheSpacesTheBoxesShow();
     void amountsLoadBackAsNumbers();
     void editingOverwritesOnlyThatRecord();
     void addModeAfterAnEditShowsEmptyFields();
@@ -230,6 +232,38 @@ void SubscriberTest::typedTextIsStoredAsTyped() {
     f.control<QLineEdit>("Edit1")->setText(QStringLiteral("89161234567"));
     QTest::mouseClick(f.control<PictureImage>("Image2"), Qt::LeftButton);
     QCOMPARE(f.control<QLineEdit>("Edit2")->text(), QStringLiteral("Кузнецов"));
+}
+
+// A spreadsheet's cells pasted into the name and activity boxes: their line breaks and tabs are
+// the spaces the boxes show, and the breaks that end them go.
+void SubscriberTest::pastedLineBreaksAreTheSpacesTheBoxesShow() {
+    writeFile("abonent", fileOf(numberedRecords(1)));
+    f.showMain();
+    QString nameShown, activityShown;
+    ModalAnswer answer(dialog(), [&] {
+        QGuiApplication::clipboard()->setText(QStringLiteral("Иванов\r\nИван\tПетрович\r\n"));
+        nameBox()->setFocus();
+        QTest::keyClick(nameBox(), Qt::Key_V, Qt::ControlModifier);
+        nameShown = nameBox()->text();
+        auto* phone = child<MaskEdit>(dialog(), "MaskEdit3");
+        phone->setFocus();
+        QTest::keyClicks(phone, QStringLiteral("89161234567"));
+        auto* activity = child<QComboBox>(dialog(), "ComboBox1")->lineEdit();
+        QGuiApplication::clipboard()->setText(QStringLiteral("Вкл\n"));
+        activity->setFocus();
+        QTest::keyClick(activity, Qt::Key_V, Qt::ControlModifier);
+        activityShown = activity->text();
+        QTest::mouseClick(okButton(), Qt::LeftButton);
+    });
+    f.trigger("N6");
+    QCOMPARE(nameShown, QStringLiteral("Иванов Иван Петрович"));
+    QCOMPARE(activityShown, QStringLiteral("Вкл"));
+    const std::string after = readFile("abonent");
+    QCOMPARE(after.size(), std::size_t(2 * 76));
+    const auto* rec = reinterpret_cast<const TAbonent*>(after.data() + 76);
+    QCOMPARE(rec->Fio.str(), toCp(QStringLiteral("Иванов Иван Петрович")));
+    QCOMPARE(rec->Aktivnost.str(), toCp(QStringLiteral("Вкл")));
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('|')));
 }
 
 void SubscriberTest::amountsLoadBackAsNumbers() {
@@ -719,6 +753,12 @@ void SubscriberTest::inputThatCannotBeStoredIsRefused_data() {
         << QStringLiteral(
                "Поле «Ф.И.О. абонента» вмещает не больше 30 знаков, а введено 44. Ничего не "
                "записано.")
+        << QStringLiteral("Edit1");
+    QTest::newRow("a letter Windows-1251 has not")
+        << QStringLiteral("Шәрифуллина") << QStringLiteral("0") << QStringLiteral("0")
+        << QStringLiteral("В поле «Ф.И.О. абонента» знак 2 по счёту (U+04D9) не записать в файл "
+                          "данных: в его кодировке Windows-1251 такого знака нет, и он стал бы "
+                          "«?». Замените его. Ничего не записано.")
         << QStringLiteral("Edit1");
     QTest::newRow("a balance past 32 bits")
         << QStringLiteral("Петров") << QStringLiteral("2147483647") << QStringLiteral("-999999999")
