@@ -309,6 +309,11 @@ void TForm1::connectCommands() {
     connect(ui_->Panel2, &Panel::freeAreaMouseMoved, this,
             [grid] { grid->setDragMode(StringGrid::DragMode::Manual); });
     // The subscriber found is highlighted in the grid, so that the operator sees whom it is.
+    // Closed from the keyboard, the panel gives the focus back to the grid, as the find row does.
+    connect(ui_->Panel2, &LookupPanel::closed, this, [this](bool hadFocus) {
+        if (hadFocus)
+            ui_->StringGrid1->setFocus(Qt::OtherFocusReason);
+    });
     connect(ui_->Panel2, &LookupPanel::subscriberFound, this, [this](int position) {
         if (store_.current())
             highlight(position);

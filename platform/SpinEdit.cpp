@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
@@ -14,11 +16,16 @@ SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
 
 QString SpinEdit::text() const { return lineEdit()->text(); }
 
-void SpinEdit::setText(const QString& text) { lineEdit()->setText(text); }
+void SpinEdit::setText(const QString& text) {
+    // What the program shows (a stored amount) is shown as it is.
+    settingText_ = true;
+    lineEdit()->setText(text);
+    settingText_ = false;
+}
 
 std::int32_t SpinEdit::value() const { return tryStrToInt(toCp(text())).value_or(0); }
 
-void SpinEdit::setValue(std::int32_t value) { lineEdit()->setText(QString::number(value)); }
+void SpinEdit::setValue(std::int32_t value) { setText(QString::number(value)); }
 
 bool SpinEdit::isModified() const { return lineEdit()->isModified(); }
 
@@ -31,7 +38,23 @@ void SpinEdit::stepBy(int steps) {
     lineEdit()->selectAll();
 }
 
-QValidator::State SpinEdit::validate(QString& input, int&) const {
+QValidator::State SpinEdit::validate(QString& input, int& pos) const {
+    // Blanks and line breaks go: a number pasted from a spreadsheet's cell ("100" and its line
+    // end) or grouped by thousands ("1 000") is the number.
+    if (!settingText_ &&
+        std::any_of(input.begin(), input.end(), [](QChar c) { return c.isSpace(); })) {
+        QString kept;
+        int keptBefore = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            if (input[i].isSpace())
+                continue;
+            kept.append(input[i]);
+            if (i < pos)
+                ++keptBefore;
+        }
+        input = kept;
+        pos = keptBefore;
+    }
     // Digits, signs and the decimal comma may be typed; whether the text is an integer is
     // decided when it is used.
     for (const QChar c : input) {

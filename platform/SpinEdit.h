@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // An integer box with up and down buttons, without bounds. Its text is what the operator typed
-// (digits, signs; it may be empty); the buttons step the value by one.
+// (digits, signs; it may be empty; blanks and line breaks typed or pasted are left out); the
+// buttons step the value by one.
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
     // What a screen reader reads as the box's value.
@@ -28,4 +29,7 @@ public:
 
 protected:
     StepEnabled stepEnabled() const override;
+
+private:
+    bool settingText_ = false; // setText at work: its text is not the operator's
 };

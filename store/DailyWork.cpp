@@ -54,8 +54,8 @@ constexpr auto kStaleExport =
 
 SubscriberStore::Payment SubscriberStore::pay(int position, const TAbonent& shown,
                                               const std::string& amount, const std::tm& when) {
-    const auto value = tryStrToInt(amount);
-    if (!value || *value == 0 || amount.size() > ShortString<10>::kMax) {
+    const auto value = paymentAmountOf(amount);
+    if (!value) {
         std::string message(kPaymentNotAnInteger);
         throw InputError(message.append(amount).append(kPaymentEnd), InputError::SummaVnes);
     }

@@ -52,6 +52,13 @@ void checkNoControls(std::string_view text, std::string_view box, InputError::Bo
 
 } // namespace
 
+std::optional<std::int32_t> paymentAmountOf(std::string_view text) {
+    const auto value = tryStrToInt(text);
+    if (!value || *value == 0 || text.size() > ShortString<10>::kMax)
+        return std::nullopt;
+    return value;
+}
+
 TAbonent recordOf(const SubscriberFields& fields) {
     TAbonent rec{};
     rec.Fio.assign(fields.fio);

@@ -3,7 +3,10 @@
 #include "Errors.h"
 #include "TAbonent.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The five texts of a subscriber as the operator typed them into the subscriber dialog, in
 // Windows-1251: what every record written is made of.
@@ -21,6 +24,9 @@ TAbonent recordOf(const SubscriberFields& fields);
 
 // The five texts of a record, as the subscriber dialog shows them.
 SubscriberFields fieldsOf(const TAbonent& rec);
+
+// The amount of a payment as the store takes it: an integer of at most ten characters, not 0.
+std::optional<std::int32_t> paymentAmountOf(std::string_view text);
 
 // Input refused before anything is written; `box` is the field to put right.
 class InputError : public AppError {

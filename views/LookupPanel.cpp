@@ -11,6 +11,7 @@
 #include "VclColor.h"
 #include "WindowLook.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 #include <algorithm>
@@ -97,9 +98,12 @@ void LookupPanel::lookUp(const QString& phone) {
 void LookupPanel::Image2Click() { PoiskSApis2(Edit1->text()); }
 
 void LookupPanel::Button5Click() {
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && isAncestorOf(focus);
     hide();
     Edit1->setText(QStringLiteral("Введите номер"));
     clearResults();
+    emit closed(hadFocus);
 }
 
 void LookupPanel::Edit1Click() { Edit1->clear(); }

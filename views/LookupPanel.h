@@ -38,6 +38,9 @@ signals:
     // A subscriber with the phone was found at this file position (the last one, when there
     // are several).
     void subscriberFound(int position);
+    // The panel was closed; `hadFocus` when the focus was in it (on its close button, say) and
+    // wants a home.
+    void closed(bool hadFocus);
 
 private:
     void clearResults();

@@ -101,7 +101,8 @@ QString PaymentDialog::amountText() const { return amount_->text(); }
 QString PaymentDialog::balanceAfterText() const { return after_->text(); }
 
 void PaymentDialog::showBalanceAfter() {
-    const auto amount = tryStrToInt(toCp(amount_->text()));
+    // Only for an amount the payment would take.
+    const auto amount = paymentAmountOf(toCp(amount_->text()));
     const auto paid = shown_.SummaVnes.empty() ? std::optional<std::int32_t>(0)
                                                : tryStrToInt(shown_.SummaVnes.view());
     // No balance without a charge, as in the grid.

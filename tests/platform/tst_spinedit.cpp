@@ -2,6 +2,7 @@
 // a 32-bit amount.
 #include "SpinEdit.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -149,24 +150,41 @@ void SpinEditTest::aStepSelectsTheTextForTheNextKeys() {
 void SpinEditTest::validate_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("acceptable"); // otherwise invalid: nothing in between
-    QTest::newRow("digits") << "0123456789" << true;
-    QTest::newRow("signs and comma") << "-+," << true;
-    QTest::newRow("empty") << "" << true;
-    QTest::newRow("a letter") << "12a" << false;
-    QTest::newRow("a blank") << " 12" << false;
-    QTest::newRow("a point") << "1.5" << false;
-    QTest::newRow("a dollar") << "$FF" << false;
-    QTest::newRow("digits of another script") << QStringLiteral("١٢") << false;
-    QTest::newRow("full-width digits") << QStringLiteral("１２") << false;
+    QTest::addColumn<QString>("kept");    // what the box keeps of an acceptable input
+    QTest::addColumn<int>("caret");       // where the caret at the input's end goes
+    QTest::newRow("digits") << "0123456789" << true << "0123456789" << 10;
+    QTest::newRow("signs and comma") << "-+," << true << "-+," << 3;
+    QTest::newRow("empty") << "" << true << "" << 0;
+    QTest::newRow("a letter") << "12a" << false << "" << 0;
+    QTest::newRow("a point") << "1.5" << false << "" << 0;
+    QTest::newRow("a dollar") << "$FF" << false << "" << 0;
+    QTest::newRow("digits of another script") << QStringLiteral("١٢") << false << "" << 0;
+    QTest::newRow("full-width digits") << QStringLiteral("１２") << false << "" << 0;
+    // Blanks go, as in a number pasted from a spreadsheet or grouped by thousands.
+    QTest::newRow("a blank") << " 12" << true << "12" << 2;
+    QTest::newRow("thousands") << QStringLiteral("1 000\u00A0000") << true << "1000000" << 7;
+    QTest::newRow("a cell's line end") << "100\r\n" << true << "100" << 3;
+    QTest::newRow("a tab and a letter") << "\t1x" << false << "" << 0;
 }
 
 void SpinEditTest::validate() {
     QFETCH(QString, input);
     QFETCH(bool, acceptable);
+    QFETCH(QString, kept);
+    QFETCH(int, caret);
     QString text = input;
-    int pos = 0;
+    int pos = static_cast<int>(input.size());
     QCOMPARE(box->validate(text, pos), acceptable ? QValidator::Acceptable : QValidator::Invalid);
-    QCOMPARE(text, input); // never corrected
+    if (acceptable) {
+        QCOMPARE(text, kept);
+        QCOMPARE(pos, caret);
+    }
+    // Pasted, the box keeps what the check keeps, or nothing new.
+    box->setText(QString());
+    QGuiApplication::clipboard()->setText(input);
+    box->setFocus();
+    QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), acceptable ? kept : QString());
 }
 
 QTEST_MAIN(SpinEditTest)

@@ -4,8 +4,8 @@
 #include "Accessibility.h"
 #include "FileDialogs.h"
 #include "FindBar.h"
-#include "MaskEdit.h"
 #include "ImportDialog.h"
+#include "MaskEdit.h"
 #include "PaymentDialog.h"
 #include "PictureImage.h"
 #include "PrintDialog.h"
@@ -168,7 +168,7 @@ void DailyTest::aPaymentGoesThroughItsDialogAndItsLedger() {
     f.showMain();
     selectRow(2);
     struct Seen {
-        QString title, name, phone, paid, balance, offered, after, typedAfter;
+        QString title, name, phone, paid, balance, offered, after, typedAfter, afterRefusable;
         QStringList refusal;
         bool openAfterRefusal = false;
         std::string fileAfterRefusal;
@@ -189,6 +189,9 @@ void DailyTest::aPaymentGoesThroughItsDialogAndItsLedger() {
             seen.openAfterRefusal = payment()->isVisible();
             seen.fileAfterRefusal = readFile("abonent");
             f.messages.clear();
+            // Eleven characters: the payment would refuse it, so no balance after is shown.
+            amount->setText(QStringLiteral("00000000007"));
+            seen.afterRefusable = payment()->balanceAfterText();
             amount->setText(QString());
             type(amount->findChild<QLineEdit*>(), QStringLiteral("75"));
             seen.typedAfter = payment()->balanceAfterText();
@@ -197,6 +200,7 @@ void DailyTest::aPaymentGoesThroughItsDialogAndItsLedger() {
         f.trigger("PaymentAction");
     }
     QCOMPARE(seen.title, QStringLiteral("Принять оплату"));
+    QCOMPARE(seen.afterRefusable, QStringLiteral("не рассчитан"));
     QCOMPARE(seen.name, QStringLiteral("Иванова Мария"));
     QCOMPARE(seen.phone, QStringLiteral("89161234567"));
     QCOMPARE(seen.paid, QStringLiteral("40"));

@@ -195,6 +195,12 @@ void ViewsTest::theCloseButtonResetsThePanel() {
     for (const char* name : {"Edit2", "MaskEdit3", "MaskEdit2", "Edit5"})
         QCOMPARE(box(name)->text(), QString());
     QCOMPARE(f.control<QPushButton>("Button5")->toolTip(), QStringLiteral("Закрыть"));
+    // Closed from the keyboard, the focus goes back to the grid, not to the next control.
+    auto* close = f.control<QPushButton>("Button5");
+    close->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(close, Qt::Key_Space);
+    QVERIFY(!lookupPanel()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), f.w->Form1->grid());
 }
 
 void ViewsTest::clickingTheNumberBoxEmptiesIt() {
