@@ -88,8 +88,8 @@ protected:
             if (cyrillic)
                 return resend(widget, key, cyrillic, QString(QChar(cyrillic)).toLower());
         }
-        // A Cyrillic key with Ctrl: the Latin shortcut on it.
-        if (mods == Qt::ControlModifier) {
+        // A Cyrillic key with Ctrl, or Ctrl and Shift: the Latin shortcut on it.
+        if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
             if (const int latin = latinOn(QChar(char16_t(key->key())).toUpper().unicode()))
                 return resend(widget, key, latin, QString());
         }

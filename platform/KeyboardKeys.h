@@ -8,7 +8,8 @@ class QObject;
 // - the menus' underlined letters, which are Cyrillic, work with Alt (and inside an open menu,
 //   alone) in a Latin layout too: a letter is taken for the Cyrillic one on the same key of the
 //   Russian layout;
-// - Ctrl shortcuts, which are Latin, work in the Russian layout too, the other way round.
+// - Ctrl and Ctrl+Shift shortcuts, which are Latin, work in the Russian layout too, the other
+//   way round.
 namespace KeyboardKeys {
 void install(QObject* application);
 } // namespace KeyboardKeys

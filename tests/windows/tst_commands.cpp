@@ -425,6 +425,14 @@ void CommandsTest::theKeyboardReachesEveryWindow() {
         QTest::sendKeyEvent(QTest::Click, grid, Qt::Key(QChar(u'Т').unicode()), QStringLiteral("т"),
                             Qt::ControlModifier);
     }
+    // With Shift too: Ctrl+Shift with «А», on the key of F, opens the find row.
+    f.w->Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.w->Form1.get()));
+    grid->setFocus();
+    QTest::sendKeyEvent(QTest::Click, grid, Qt::Key(QChar(u'А').unicode()), QStringLiteral("А"),
+                        Qt::ControlModifier | Qt::ShiftModifier);
+    auto* findRow = f.w->Form1->findChild<QWidget*>(QStringLiteral("FindBar"));
+    QVERIFY(findRow && findRow->isVisible());
     QVERIFY(f.messages.isEmpty());
 }
 
