@@ -295,11 +295,20 @@ void TForm1::connectCommands() {
             [this](const QModelIndex& current) {
                 StringGrid1SelectCell(current.isValid() ? current.column() : 0,
                                       current.isValid() ? current.row() + 1 : 0);
+                if (findBar_)
+                    findBar_->highlightMoved();
             });
     connect(shown_, &QAbstractItemModel::layoutChanged, this, [this, grid] {
         const QModelIndex current = grid->currentIndex();
         StringGrid1SelectCell(current.isValid() ? current.column() : 0,
                               current.isValid() ? current.row() + 1 : 0);
+        if (findBar_)
+            findBar_->highlightMoved();
+    });
+    // The find row's count follows the list, a delete, say.
+    connect(shown_, &QAbstractItemModel::modelReset, this, [this] {
+        if (findBar_)
+            findBar_->highlightMoved();
     });
     connect(grid, &StringGrid::gridClicked, this, guard(this, &TForm1::StringGrid1Click));
     connect(grid, &StringGrid::gridDoubleClicked, this, guard(this, &TForm1::StringGrid1DblClick));

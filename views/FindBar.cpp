@@ -70,28 +70,50 @@ void FindBar::findPrevious() { find(-1, false); }
 
 QString FindBar::result() const { return result_->text(); }
 
-void FindBar::find(int step, bool fromHere) {
+std::vector<int> FindBar::matches() const {
     const std::string part = lowerCase(toCp(box_->text()));
-    if (part.empty()) {
+    std::vector<int> rows;
+    if (part.empty())
+        return rows;
+    const int count = records_.rowCount();
+    for (int position = 0; position < count; ++position) {
+        if (nameContains(records_.recordAt(position), part)) {
+            const int row = rows_.rowOf(position);
+            if (row >= 0)
+                rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void FindBar::highlightMoved() {
+    if (!isVisible() || box_->text().isEmpty() || finding_)
+        return;
+    // Which match the highlight is on now, if it is on one; how many there are otherwise.
+    const std::vector<int> rows = matches();
+    const auto at = std::find(rows.begin(), rows.end(), grid_.Row() - 1);
+    if (rows.empty())
+        result_->setText(QStringLiteral("Не найдено"));
+    else if (at != rows.end())
+        result_->setText(QStringLiteral("%1 из %2").arg(at - rows.begin() + 1).arg(rows.size()));
+    else
+        result_->setText(QStringLiteral("Найдено: %1").arg(rows.size()));
+}
+
+void FindBar::find(int step, bool fromHere) {
+    if (box_->text().isEmpty()) {
         result_->clear();
         return;
     }
     // The rows of the matches, in the grid's order.
     const int count = records_.rowCount();
-    std::vector<int> matches;
-    for (int position = 0; position < count; ++position) {
-        if (nameContains(records_.recordAt(position), part)) {
-            const int row = rows_.rowOf(position);
-            if (row >= 0)
-                matches.push_back(row);
-        }
-    }
+    const std::vector<int> matches = this->matches();
     if (matches.empty()) {
         result_->setText(QStringLiteral("Не найдено"));
         Accessibility::announce(this, QStringLiteral("Не найдено"));
         return;
     }
-    std::sort(matches.begin(), matches.end());
     const int here = grid_.Row() - 1; // -1: no row highlighted
     std::size_t at = 0;
     if (step > 0) {
@@ -106,7 +128,9 @@ void FindBar::find(int step, bool fromHere) {
         at = it == matches.begin() ? matches.size() - 1
                                    : static_cast<std::size_t>(it - matches.begin()) - 1;
     }
+    finding_ = true;
     grid_.selectCell(std::max(grid_.Col(), 0), matches[at] + 1);
+    finding_ = false;
     result_->setText(QStringLiteral("%1 из %2").arg(at + 1).arg(matches.size()));
     // The reader says whom the highlight moved to: the name is what was looked for.
     const TAbonent& found = records_.recordAt(rows_.positionOf(matches[at]));

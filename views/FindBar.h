@@ -29,6 +29,9 @@ public:
 
     // What the row says of the last search: which match of how many, or that none was found.
     QString result() const;
+    // The highlight moved (a click, a key, a change to the list): the row says which match it
+    // is on now, or how many there are.
+    void highlightMoved();
 
 signals:
     void closed();
@@ -41,10 +44,13 @@ private:
     // `step`'s direction; moves the highlight there and says which of how many.
     void find(int step, bool fromHere);
     void close();
+    // The rows whose names hold the text typed, in the grid's order.
+    std::vector<int> matches() const;
 
     StringGrid& grid_;
     const SubscriberColumns& rows_;
     const SubscriberTableModel& records_;
     QLineEdit* box_;
     QLabel* result_;
+    bool finding_ = false; // the highlight moves to a match found
 };

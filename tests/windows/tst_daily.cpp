@@ -415,6 +415,14 @@ void DailyTest::theFindRowFindsByPartOfTheNameAsTheOperatorTypes() {
     QTest::keyClick(box, Qt::Key_F3);
     QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("2"));
     QCOMPARE(grid()->Row(), 2);
+    QCOMPARE(bar->result(), QStringLiteral("2 из 3"));
+    // The highlight moved another way: the row says where it is now.
+    selectRow(4); // no match
+    QCOMPARE(bar->result(), QStringLiteral("Найдено: 3"));
+    selectRow(3); // «ИВАНОВА Мария», the third match
+    QCOMPARE(bar->result(), QStringLiteral("3 из 3"));
+    QTest::keyClick(grid(), Qt::Key_Up);
+    QCOMPARE(bar->result(), QStringLiteral("2 из 3"));
 }
 
 void DailyTest::aSortedGridStillActsOnTheSubscriberHighlighted() {
