@@ -34,6 +34,10 @@ TDolg::TDolg(DebtorsHost& host, SubscriberTableModel& records, QWidget* parent)
     connect(ui_->Image3, &PictureImage::clicked, this, guard(this, &TDolg::Image3Click));
     ButtonPictures::attach(ui_->Image1, ButtonPictures::kSwitchOff);
     ButtonPictures::attach(ui_->Image2, ButtonPictures::kOk);
+    // Tab goes from the list down the buttons as they stand: on, off, OK.
+    setTabOrder(ui_->StringGrid1, ui_->Image3);
+    setTabOrder(ui_->Image3, ui_->Image1);
+    setTabOrder(ui_->Image1, ui_->Image2);
 }
 
 TDolg::~TDolg() = default;

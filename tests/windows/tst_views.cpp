@@ -446,6 +446,18 @@ void ViewsTest::theListHasTheFocusAtEveryOpening() {
     }
     QCOMPARE(readFile("abonent"), before);
     QVERIFY(f.messages.isEmpty());
+    // Tab goes down the buttons as they stand, top to bottom, and back to the list.
+    QStringList order;
+    withDebtors([&] {
+        QWidget* w = QApplication::focusWidget();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(w, Qt::Key_Tab);
+            w = QApplication::focusWidget();
+            order << (w ? w->objectName() : QString());
+        }
+    });
+    QCOMPARE(order, (QStringList{"Image3", "Image1", "Image2", "StringGrid1"}));
+    QVERIFY(switchOnButton()->y() < switchOffButton()->y());
 }
 
 void ViewsTest::chartCountsServiceOnAndOff_data() {
