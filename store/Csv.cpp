@@ -194,11 +194,12 @@ std::vector<RawRow> splitRows(std::string_view s, char sep) {
     return rows;
 }
 
-// ';' unless the first row that holds anything has more ',' than ';' outside quotes.
+// Of ';', ',' and tab (a spreadsheet's «Unicode text»), the one the first row that holds
+// anything has most of outside quotes; ';' when none.
 char detectSeparator(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
-        int semicolons = 0, commas = 0;
+        int semicolons = 0, commas = 0, tabs = 0;
         bool quoted = false, content = false;
         for (; i < s.size(); ++i) {
             const char c = s[i];
@@ -210,14 +211,43 @@ char detectSeparator(std::string_view s) {
                 ++semicolons;
             else if (!quoted && c == ',')
                 ++commas;
+            else if (!quoted && c == '\t')
+                ++tabs;
             if (c != ' ' && c != '\t' && c != '\r')
                 content = true;
         }
         ++i;
-        if (content)
+        if (content) {
+            if (tabs > semicolons && tabs > commas)
+                return '\t';
             return commas > semicolons ? ',' : ';';
+        }
     }
     return ';';
+}
+
+// UTF-16 text after its byte-order mark (little- or big-endian) as UTF-8; a lone surrogate is
+// U+FFFD.
+std::string utf16ToUtf8(std::string_view s, bool bigEndian) {
+    std::string out;
+    out.reserve(s.size());
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(s[i]);
+        const auto b = static_cast<unsigned char>(s[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < s.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
 }
 
 // The character that starts at s[i] and the bytes it takes; a byte that starts no well-formed
@@ -563,10 +593,30 @@ std::string csvOfList(std::span<const TAbonent> list) {
 }
 
 CsvImport readCsv(std::string_view bytes) {
+    // UTF-16 with its byte-order mark, as a spreadsheet saves «Unicode text», is read as the
+    // same text in UTF-8.
+    std::string transcoded;
+    bool bom = false;
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        transcoded = utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
+        bom = true;
+    }
+    // Line ends of a lone CR (old Macintosh files) are line ends.
+    if ((transcoded.empty() ? bytes : std::string_view(transcoded)).find('\n') ==
+            std::string_view::npos &&
+        (transcoded.empty() ? bytes : std::string_view(transcoded)).find('\r') !=
+            std::string_view::npos) {
+        if (transcoded.empty())
+            transcoded.assign(bytes);
+        std::replace(transcoded.begin(), transcoded.end(), '\r', '\n');
+    }
+    if (!transcoded.empty() || bom)
+        bytes = transcoded;
     // Text that is valid UTF-8 is read as UTF-8: Windows-1251 Cyrillic almost never is.
-    const bool bom = bytes.starts_with(kBom);
-    if (bom)
+    if (bytes.starts_with(kBom)) {
+        bom = true;
         bytes.remove_prefix(3);
+    }
     const bool utf8 = bom || isValidUtf8(bytes);
     CsvImport result;
     std::vector<RawRow> rows = splitRows(bytes, detectSeparator(bytes));

@@ -220,6 +220,21 @@ TEST(CsvRead, SeparatorsEncodingsQuotesAndLineEnds) {
         }
         return out;
     };
+    auto replaced = [](std::u16string text, char16_t from, char16_t to) {
+        std::replace(text.begin(), text.end(), from, to);
+        return text;
+    };
+    // UTF-16 with its byte-order mark, as a spreadsheet saves «Unicode text».
+    auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t c : text) {
+            const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+            out.push_back(bigEndian ? high : low);
+            out.push_back(bigEndian ? low : high);
+        }
+        return out;
+    };
+    const std::u16string tabs = replaced(semicolons, u';', u'\t');
     const std::size_t afterHeader = semicolons.find(u'\n') + 1;
     std::u16string padded = u"\n";
     padded.append(semicolons, 0, afterHeader)
@@ -239,6 +254,10 @@ TEST(CsvRead, SeparatorsEncodingsQuotesAndLineEnds) {
         {"Windows-1251, ',', CRLF", cp(crlf(commas))},
         {"no line end after the last row", utf8(semicolons.substr(0, semicolons.size() - 1))},
         {"blank lines and empty rows", utf8(padded)},
+        {"UTF-16 little-endian, tabs, CRLF", utf16(crlf(tabs), false)},
+        {"UTF-16 big-endian, ';'", utf16(semicolons, true)},
+        {"UTF-8, tabs", utf8(tabs)},
+        {"Windows-1251, ';', CR alone", cp(replaced(semicolons, u'\n', u'\r'))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
