@@ -20,9 +20,12 @@ extern "C" Q_DECL_EXPORT void telstationPrint(const PrintJob& job, QWidget* pare
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        // The range offered is the whole list on the paper set now; another paper or printer
+        // chosen in the dialog may take more pages, so the boxes go further (a page past the
+        // last is not printed).
         const int pages = std::max(1, job.pageCount(printer));
-        dialog.setMinMax(1, pages);
-        printer.setFromTo(1, pages); // the range offered is the whole list
+        dialog.setMinMax(1, std::max(9999, 2 * pages));
+        printer.setFromTo(1, pages);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }

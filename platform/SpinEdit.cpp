@@ -41,8 +41,11 @@ void SpinEdit::stepBy(int steps) {
 QValidator::State SpinEdit::validate(QString& input, int& pos) const {
     // Blanks and line breaks go: a number pasted from a spreadsheet's cell ("100" and its line
     // end) or grouped by thousands ("1 000") is the number.
-    if (!settingText_ &&
-        std::any_of(input.begin(), input.end(), [](QChar c) { return c.isSpace(); })) {
+    const auto blank = [](QChar c) { return c.isSpace(); };
+    // A blank alone (typed over the selected amount, say) is refused, as a letter is.
+    if (!settingText_ && !input.isEmpty() && std::all_of(input.begin(), input.end(), blank))
+        return QValidator::Invalid;
+    if (!settingText_ && std::any_of(input.begin(), input.end(), blank)) {
         QString kept;
         int keptBefore = 0;
         for (int i = 0; i < input.size(); ++i) {

@@ -70,8 +70,13 @@ void appendUtf8(std::string& out, char32_t c) {
     } else if (c < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (c >> 6)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
+    } else if (c < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
@@ -601,17 +606,25 @@ CsvImport readCsv(std::string_view bytes) {
         transcoded = utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
         bom = true;
     }
-    // Line ends of a lone CR (old Macintosh files) are line ends.
-    if ((transcoded.empty() ? bytes : std::string_view(transcoded)).find('\n') ==
-            std::string_view::npos &&
-        (transcoded.empty() ? bytes : std::string_view(transcoded)).find('\r') !=
-            std::string_view::npos) {
-        if (transcoded.empty())
-            transcoded.assign(bytes);
-        std::replace(transcoded.begin(), transcoded.end(), '\r', '\n');
-    }
-    if (!transcoded.empty() || bom)
+    if (bom)
         bytes = transcoded;
+    // Lines ended by a lone CR (old Macintosh files; a line break inside a cell may still be a
+    // LF): when no line ends CR LF and lone CRs outnumber LFs, each lone CR ends a line.
+    std::size_t pairs = 0, lonelyCr = 0, lonelyLf = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++pairs, ++i;
+        else if (bytes[i] == '\r')
+            ++lonelyCr;
+        else if (bytes[i] == '\n')
+            ++lonelyLf;
+    }
+    if (pairs == 0 && lonelyCr > lonelyLf) {
+        std::string lines(bytes);
+        std::replace(lines.begin(), lines.end(), '\r', '\n');
+        transcoded = std::move(lines);
+        bytes = transcoded;
+    }
     // Text that is valid UTF-8 is read as UTF-8: Windows-1251 Cyrillic almost never is.
     if (bytes.starts_with(kBom)) {
         bom = true;

@@ -67,7 +67,9 @@ SubscriberStore::Payment SubscriberStore::pay(int position, const TAbonent& show
         throw AppError(kPaidTooLarge.c_str());
     SubscriberFields fields = fieldsOf(shown);
     fields.summaVnes = IntToStr(static_cast<std::int32_t>(paid));
-    checkFields(fields);
+    // Only the paid amount changes: a name stored before names were checked (a line break from
+    // a spreadsheet, say) does not stop a payment.
+    checkAmounts(fields);
     requireWritable();
     return during(kPaying, [&] {
         recoverInterruptedWrite(kDataFileName);

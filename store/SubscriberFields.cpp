@@ -77,6 +77,10 @@ void checkFields(const SubscriberFields& fields) {
     }
     checkNoControls(fields.fio, kNameBox, InputError::Fio);
     checkNoControls(fields.aktivnost, kActivityBox, InputError::Aktivnost);
+    checkAmounts(fields);
+}
+
+void checkAmounts(const SubscriberFields& fields) {
     checkAmount(fields.summaVnes, kPaidBox, InputError::SummaVnes);
     checkAmount(fields.summaMtr, kChargedBox, InputError::SummaMtr);
     // What the program writes keeps its balance within 32 bits, as the file's other readers work

@@ -42,3 +42,5 @@ public:
 // amount that is not an integer of at most ten characters in the 32-bit range (an empty amount
 // is allowed), or amounts whose balance does not fit 32 bits.
 void checkFields(const SubscriberFields& fields);
+// The amounts' part of it, for a change that leaves the texts as they are stored.
+void checkAmounts(const SubscriberFields& fields);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -108,8 +109,14 @@ void PaymentDialog::showBalanceAfter() {
     // No balance without a charge, as in the grid.
     const auto charged = tryStrToInt(shown_.SummaMtr.view());
     std::optional<std::int64_t> after;
-    if (amount && paid && charged)
-        after = std::int64_t{*paid} + *amount - *charged;
+    // Nor for a paid total or a balance the payment would refuse as past 32 bits.
+    if (amount && paid && charged) {
+        const std::int64_t total = std::int64_t{*paid} + *amount;
+        const std::int64_t balance = total - *charged;
+        if (total >= INT32_MIN && total <= INT32_MAX && balance >= INT32_MIN &&
+            balance <= INT32_MAX)
+            after = balance;
+    }
     after_->setText(balanceText(after));
     after_->setAccessibleName(QStringLiteral("Остаток после оплаты: ") + after_->text());
 }

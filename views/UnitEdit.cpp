@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 const QString TEditi::kCaptionNew = QStringLiteral("Новый абонент");
 const QString TEditi::kCaptionEdit = QStringLiteral("Редактирование абонента");
 
@@ -86,9 +88,11 @@ TEditi::TEditi(SubscriberDialogHost& host, QWidget* parent)
             const QString shown = withControlsAsSpaces(text);
             if (shown == text)
                 return;
-            const int at = box->cursorPosition();
+            // The caret stays after what was pasted: a CR LF pair before it is one space now.
+            const QString before = text.left(box->cursorPosition());
+            const int at = static_cast<int>(before.size() - before.count(QStringLiteral("\r\n")));
             box->setText(shown);
-            box->setCursorPosition(at);
+            box->setCursorPosition(std::min(at, static_cast<int>(shown.size())));
         });
     }
 

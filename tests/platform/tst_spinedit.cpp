@@ -36,6 +36,7 @@ private slots:
     void steps_data();
     void steps();
     void aStepSelectsTheTextForTheNextKeys();
+    void aBlankOverTheSelectedAmountKeepsIt();
     void validate_data();
     void validate();
 };
@@ -147,6 +148,17 @@ void SpinEditTest::aStepSelectsTheTextForTheNextKeys() {
     QCOMPARE(box->text(), QStringLiteral("90"));
 }
 
+// A stray space bar press over the amount offered (selected) keeps it.
+void SpinEditTest::aBlankOverTheSelectedAmountKeepsIt() {
+    box->setText(QStringLiteral("500"));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box.get(), Qt::Key_Space);
+    QCOMPARE(box->text(), QStringLiteral("500"));
+    QTest::keyClicks(box.get(), QStringLiteral("7 5"));
+    QCOMPARE(box->text(), QStringLiteral("75"));
+}
+
 void SpinEditTest::validate_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("acceptable"); // otherwise invalid: nothing in between
@@ -165,6 +177,7 @@ void SpinEditTest::validate_data() {
     QTest::newRow("thousands") << QStringLiteral("1 000\u00A0000") << true << "1000000" << 7;
     QTest::newRow("a cell's line end") << "100\r\n" << true << "100" << 3;
     QTest::newRow("a tab and a letter") << "\t1x" << false << "" << 0;
+    QTest::newRow("a blank alone") << " " << false << "" << 0; // typed over a selected amount
 }
 
 void SpinEditTest::validate() {

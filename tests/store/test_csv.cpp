@@ -444,6 +444,30 @@ TEST(CsvRead, CharactersOutsideTheBmpAndBrokenUtf8AreRefused) {
     }
 }
 
+// Lines ended by a lone CR, one cell holding a line feed (as a spreadsheet writes a break in a
+// cell); a character past U+FFFF in UTF-16 is named as itself.
+TEST(CsvRead, LoneCrLinesAndCharactersPastTheBasicPlane) {
+    const std::string file = kBom + utf8(u"Ф.И.О.;Телефон;МТР;Внесено;Активность\r"
+                                         u"\"Иванова\nАнна\";89161234567;1;2;Вкл\r"
+                                         u"Петров;89031112233;3;4;Выкл\r");
+    const CsvImport in = readCsv(file);
+    EXPECT_EQ(refusals(in), "");
+    ASSERT_EQ(in.accepted.size(), 2u);
+    EXPECT_EQ(in.accepted[0].Fio.str(), cp(u"Иванова Анна"));
+    EXPECT_EQ(in.accepted[1].Fio.str(), cp(u"Петров"));
+
+    // «Иванов😀» in UTF-16 little-endian: the emoji is a surrogate pair.
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t c : std::u16string(u"Иванов\U0001F600;89161234567;1;2;0;Вкл\r\n")) {
+        utf16.push_back(static_cast<char>(c & 0xFF));
+        utf16.push_back(static_cast<char>(c >> 8));
+    }
+    const CsvImport emoji = readCsv(utf16);
+    ASSERT_EQ(emoji.refused.size(), 1u);
+    EXPECT_NE(emoji.refused[0].reason.find("U+1F600"), std::string::npos)
+        << emoji.refused[0].reason;
+}
+
 TEST(CsvRead, LineNumbersCountTheLinesInsideQuotedFields) {
     const std::string file = kBom + utf8(u"\"Иванова\r\nАнна\";89161234567;1;1;0;Вкл\r\n"
                                          u"\r\n"

@@ -75,6 +75,17 @@ TEST_F(DailyTest, APaymentStartsALineOfItsOwnInALedgerEditedByHand) {
                                              ledgerLine(at(3, 2), second.after, 40));
 }
 
+// A name an earlier import stored with a line break does not stop a payment, which changes only
+// the paid amount.
+TEST_F(DailyTest, APaymentLeavesTheStoredTextsAsTheyAre) {
+    start({makeRecord(u"Иванова\r\nАнна", "89161234567", "300", "100", u"Вкл\t")});
+    const auto paid = store.pay(0, store.record(0), "200", at(3, 1));
+    EXPECT_EQ(paid.after.SummaVnes.str(), "300");
+    store.load();
+    EXPECT_EQ(store.record(0).Fio.str(), cp(u"Иванова\r\nАнна"));
+    EXPECT_EQ(store.record(0).Aktivnost.str(), cp(u"Вкл\t"));
+}
+
 TEST_F(DailyTest, APaymentThatCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
     // The amount that is no integer stops the load: last, so that it is shown.
     const auto records = std::vector<TAbonent>{makeRecord(u"А", "1", "0", "2147483000", u"Вкл"),

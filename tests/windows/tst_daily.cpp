@@ -75,6 +75,7 @@ private slots:
     void cleanup() { f.tearDown(); }
 
     void aPaymentGoesThroughItsDialogAndItsLedger();
+    void theBalanceAfterIsShownOnlyForAPaymentThatCanBeTaken();
     void aPaymentThatClearsTheDebtOffersTheServiceBack_data();
     void aPaymentThatClearsTheDebtOffersTheServiceBack();
     void theStatusLineTellsWhoIsHighlightedAndHowMany();
@@ -238,6 +239,28 @@ void DailyTest::aPaymentGoesThroughItsDialogAndItsLedger() {
     QCOMPARE(readFile("abonent"), fileOf(expected));
     QCOMPARE(QString::fromUtf8(readFile("abonent-payments.csv")).count(QStringLiteral("\r\n")), 2);
     QVERIFY(f.messages.isEmpty());
+}
+
+// A paid total past 32 bits is refused by the payment: no balance after is promised for it.
+void DailyTest::theBalanceAfterIsShownOnlyForAPaymentThatCanBeTaken() {
+    writeFile("abonent",
+              fileOf({makeRecord(u"Петров", "89031112233", "10", "2147483000", u"Вкл")}));
+    f.showMain();
+    selectRow(1);
+    QStringList after;
+    {
+        ModalAnswer answer(payment(), [&] {
+            auto* amount = child<SpinEdit>(payment(), "PaymentAmount");
+            for (const char* typed : {"1000", "600", "-5000"}) {
+                amount->setText(QString::fromLatin1(typed));
+                after << payment()->balanceAfterText();
+            }
+            payment()->reject();
+        });
+        f.trigger("PaymentAction");
+    }
+    QCOMPARE(after, (QStringList{QStringLiteral("не рассчитан"), QStringLiteral("2147483590"),
+                                 QStringLiteral("2147477990")}));
 }
 
 void DailyTest::aPaymentThatClearsTheDebtOffersTheServiceBack_data() {
@@ -704,12 +727,14 @@ void DailyTest::thePrintDialogComesFromItsModule() {
         QCOMPARE(printer, QStringLiteral("Печать в файл (PDF)"));
         if (answer == Pages2To3) {
             QVERIFY(rangeOffered);
-            QCOMPARE(lastPage, pdfPages(file).size());
-            QCOMPARE(lastOffered, lastPage);
+            // The range offered is the whole list; the boxes go further, for other paper.
+            const int pages = static_cast<int>(pdfPages(file).size());
+            QCOMPARE(lastOffered, pages);
+            QVERIFY(lastPage >= pages);
             const QStringList printed = pdfPages(part);
             QCOMPARE(printed.size(), 2);
-            QVERIFY(printed[0].contains(QStringLiteral("Страница 2 из %1").arg(lastPage)));
-            QVERIFY(printed[1].contains(QStringLiteral("Страница 3 из %1").arg(lastPage)));
+            QVERIFY(printed[0].contains(QStringLiteral("Страница 2 из %1").arg(pages)));
+            QVERIFY(printed[1].contains(QStringLiteral("Страница 3 из %1").arg(pages)));
             QCOMPARE(printed, pdfPages(file).mid(1, 2));
         }
     }

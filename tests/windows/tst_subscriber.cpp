@@ -239,12 +239,21 @@ void SubscriberTest::typedTextIsStoredAsTyped() {
 void SubscriberTest::pastedLineBreaksAreTheSpacesTheBoxesShow() {
     writeFile("abonent", fileOf(numberedRecords(1)));
     f.showMain();
-    QString nameShown, activityShown;
+    QString nameShown, activityShown, middle;
+    int caret = -1;
     ModalAnswer answer(dialog(), [&] {
         QGuiApplication::clipboard()->setText(QStringLiteral("Иванов\r\nИван\tПетрович\r\n"));
         nameBox()->setFocus();
         QTest::keyClick(nameBox(), Qt::Key_V, Qt::ControlModifier);
         nameShown = nameBox()->text();
+        // Pasted in the middle, the caret stays right after what was pasted.
+        nameBox()->setText(QStringLiteral("АБ"));
+        nameBox()->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+        QTest::keyClick(nameBox(), Qt::Key_V, Qt::ControlModifier);
+        middle = nameBox()->text();
+        caret = nameBox()->cursorPosition();
+        nameBox()->setText(nameShown);
         auto* phone = child<MaskEdit>(dialog(), "MaskEdit3");
         phone->setFocus();
         QTest::keyClicks(phone, QStringLiteral("89161234567"));
@@ -257,6 +266,8 @@ void SubscriberTest::pastedLineBreaksAreTheSpacesTheBoxesShow() {
     });
     f.trigger("N6");
     QCOMPARE(nameShown, QStringLiteral("Иванов Иван Петрович"));
+    QCOMPARE(middle, QStringLiteral("АX YБ"));
+    QCOMPARE(caret, 4);
     QCOMPARE(activityShown, QStringLiteral("Вкл"));
     const std::string after = readFile("abonent");
     QCOMPARE(after.size(), std::size_t(2 * 76));
