@@ -303,12 +303,12 @@ void TForm1::connectCommands() {
         StringGrid1SelectCell(current.isValid() ? current.column() : 0,
                               current.isValid() ? current.row() + 1 : 0);
         if (findBar_)
-            findBar_->highlightMoved();
+            findBar_->listChanged();
     });
     // The find row's count follows the list, a delete, say.
     connect(shown_, &QAbstractItemModel::modelReset, this, [this] {
         if (findBar_)
-            findBar_->highlightMoved();
+            findBar_->listChanged();
     });
     connect(grid, &StringGrid::gridClicked, this, guard(this, &TForm1::StringGrid1Click));
     connect(grid, &StringGrid::gridDoubleClicked, this, guard(this, &TForm1::StringGrid1DblClick));

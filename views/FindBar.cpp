@@ -70,9 +70,19 @@ void FindBar::findPrevious() { find(-1, false); }
 
 QString FindBar::result() const { return result_->text(); }
 
-std::vector<int> FindBar::matches() const {
+void FindBar::listChanged() {
+    cached_.reset();
+    highlightMoved();
+}
+
+const std::vector<int>& FindBar::matches() const {
+    // A move of the highlight looks again for the same text in the same list: from the cache.
+    if (cached_ && cached_->text == box_->text())
+        return cached_->rows;
+    cached_.emplace();
+    cached_->text = box_->text();
+    std::vector<int>& rows = cached_->rows;
     const std::string part = lowerCase(toCp(box_->text()));
-    std::vector<int> rows;
     if (part.empty())
         return rows;
     const int count = records_.rowCount();
@@ -91,7 +101,7 @@ void FindBar::highlightMoved() {
     if (!isVisible() || box_->text().isEmpty() || finding_)
         return;
     // Which match the highlight is on now, if it is on one; how many there are otherwise.
-    const std::vector<int> rows = matches();
+    const std::vector<int>& rows = matches();
     const auto at = std::find(rows.begin(), rows.end(), grid_.Row() - 1);
     if (rows.empty())
         result_->setText(QStringLiteral("Не найдено"));
@@ -108,7 +118,7 @@ void FindBar::find(int step, bool fromHere) {
     }
     // The rows of the matches, in the grid's order.
     const int count = records_.rowCount();
-    const std::vector<int> matches = this->matches();
+    const std::vector<int>& matches = this->matches();
     if (matches.empty()) {
         result_->setText(QStringLiteral("Не найдено"));
         Accessibility::announce(this, QStringLiteral("Не найдено"));

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     // The highlight moved (a click, a key, a change to the list): the row says which match it
     // is on now, or how many there are.
     void highlightMoved();
+    // The list was read again or ordered anew: the matches are looked for again.
+    void listChanged();
 
 signals:
     void closed();
@@ -45,7 +48,7 @@ private:
     void find(int step, bool fromHere);
     void close();
     // The rows whose names hold the text typed, in the grid's order.
-    std::vector<int> matches() const;
+    const std::vector<int>& matches() const;
 
     StringGrid& grid_;
     const SubscriberColumns& rows_;
@@ -53,4 +56,9 @@ private:
     QLineEdit* box_;
     QLabel* result_;
     bool finding_ = false; // the highlight moves to a match found
+    struct Matches {
+        QString text;
+        std::vector<int> rows;
+    };
+    mutable std::optional<Matches> cached_; // of the last text looked for, in the list as it is
 };

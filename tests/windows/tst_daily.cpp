@@ -446,6 +446,10 @@ void DailyTest::theFindRowFindsByPartOfTheNameAsTheOperatorTypes() {
     QCOMPARE(bar->result(), QStringLiteral("3 из 3"));
     QTest::keyClick(grid(), Qt::Key_Up);
     QCOMPARE(bar->result(), QStringLiteral("2 из 3"));
+    // Back in file order (2, 4, 5 match), the highlighted Иванов is the first match.
+    clickHeading(2);
+    QCOMPARE(grid()->Cells(0, grid()->Row()), QStringLiteral("2"));
+    QCOMPARE(bar->result(), QStringLiteral("1 из 3"));
 }
 
 void DailyTest::aSortedGridStillActsOnTheSubscriberHighlighted() {
