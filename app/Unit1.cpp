@@ -354,13 +354,26 @@ void TForm1::FormShow() {
         // The operator's appearance comes back even when the subscribers cannot be read; no
         // cover is raised, so the grid and its menu can be reached at once.
         guarded(this, [this] { LoadNastroi(); });
-        popupMenus();
+        startUncovered();
         throw;
     }
-    LoadNastroi();
+    try {
+        LoadNastroi();
+    } catch (const std::exception&) {
+        // Settings that cannot be read stop the show before the cover: the window works
+        // uncovered, as after a failed load.
+        startUncovered();
+        throw;
+    }
     setMainMenuVisible(false);
     cover_->raise();
     ui_->Image1->setFocus();
+}
+
+void TForm1::startUncovered() {
+    popupMenus();
+    statusBar()->show();
+    countsLater();
 }
 
 void TForm1::setMainMenuVisible(bool visible) {
@@ -391,7 +404,7 @@ void TForm1::showSelected() {
 }
 
 void TForm1::countsLater() {
-    if (countsDue_ || !statusBar()->isVisible())
+    if (countsDue_ || !statusBar()->isVisibleTo(this))
         return;
     countsDue_ = true;
     // Posted behind the repaint the list is waiting for (Qt posts that at low priority as well):

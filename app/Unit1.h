@@ -89,6 +89,9 @@ private:
     void connectCommands();
     const PopupMenus& popupMenus();
     void setMainMenuVisible(bool visible);
+    // What lifting the cover gives, for a start that raises none: the shortcut menus and the
+    // status line.
+    void startUncovered();
     template <class D, class... Args>
     D* onFirstUse(std::unique_ptr<D>& dialog, QPoint at, bool takesLook, Args&... args);
 

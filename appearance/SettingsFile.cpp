@@ -32,7 +32,8 @@ bool SettingsFile::read() {
         if (!settingsFileThere())
             return false;
         FNastroiki.bind(kSettingsFileName);
-        FNastroiki.reset();
+        // Read only: the settings of a read-only folder (or another user's file) are read too.
+        FNastroiki.reset(true);
         FNastroiki.read(&Nastroiki);
         return true;
     });

@@ -1,5 +1,7 @@
 // The settings record and its file.
 #include "Errors.h"
+#include "MemoryFileSystem.h"
+#include "ScopedFileSystem.h"
 #include "SettingsFile.h"
 #include "TempDir.h"
 #include "Thrown.h"
@@ -48,6 +50,21 @@ TEST(SettingsFile, SaveWritesOneRecordAndLeavesUnwrittenBytesAlone) {
     EXPECT_EQ(b.substr(25, 3), std::string(3, '\x2E')); // the filler
     EXPECT_EQ(b.substr(12, 4), std::string("\x03\x02\x01\x00", 4));
     EXPECT_FALSE(s.FNastroiki.isOpen());
+}
+
+// The settings of a read-only folder are read: the file is opened for reading only.
+TEST(SettingsFile, AReadOnlyFolderIsReadToo) {
+    MemoryFileSystem fs;
+    const ScopedFileSystem use(fs);
+    std::string record(52, '\0');
+    record[0] = 4;
+    record.replace(28, 4, std::string("\x00\x02\x00\x00", 4));
+    fs.put("NAstroiki", record);
+    fs.setReadOnly(true);
+    SettingsFile s;
+    EXPECT_TRUE(s.read());
+    EXPECT_EQ(s.Nastroiki.Panel3Left, 512);
+    s.close();
 }
 
 TEST(SettingsFile, ReadTakesTheFirstRecordAndAShortFileFails) {

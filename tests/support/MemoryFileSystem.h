@@ -137,6 +137,8 @@ public:
     int open(const std::string& path, int flags, mode_t) override {
         if (fails())
             return -1;
+        if (readOnly_ && (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)))
+            return errno = EROFS, -1;
         auto it = visible_.find(path);
         if (it == visible_.end()) {
             if (!(flags & O_CREAT) || !folderExists(folderOf(path)))

@@ -20,9 +20,11 @@
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <cerrno>
@@ -184,6 +186,13 @@ void AppearanceTest::aShortFileFailsAtStartAndIsRepairedAtClose() {
         QVERIFY(f.control<QMenu>("N1")->menuAction()->isVisible());
         QVERIFY(!f.control("Panel1")->isVisible());
         QVERIFY(!keepBox()->isChecked());
+        // Uncovered, the window has what lifting the cover gives: the grid's shortcut menu and
+        // the status line with its counts.
+        QVERIFY(f.w->Form1->findChild<QMenu*>(QStringLiteral("PopupMenu2")));
+        QVERIFY(f.w->Form1->statusBar()->isVisible());
+        QTRY_VERIFY2(
+            f.control<QLabel>("CountsNote")->text().startsWith(QStringLiteral("Абонентов:")),
+            qPrintable(f.control<QLabel>("CountsNote")->text()));
         closeMain();
         QCOMPARE(readFile("NAstroiki").size(), std::size_t(52));
     }
