@@ -82,11 +82,16 @@ QString undoneText(const UndoneWrite& undone) {
     const QString start = QStringLiteral("Изменение файла данных «abonent», прерванное до конца "
                                          "(сбоем диска или выключением), отменено: ");
     const long long position = undone.offset / static_cast<long long>(kAbonentSize);
+    // An append leaves nothing to put back: a subscriber added in the dialog, or the rows of a
+    // spreadsheet, none of them written.
     if (undone.restored.size() < kAbonentSize)
-        return start + QStringLiteral("новый абонент не записан. Добавьте его ещё раз.");
+        return start + QStringLiteral("добавление в конец списка не записано (новый абонент или "
+                                      "абоненты, загружаемые из таблицы). Добавьте их ещё раз.");
     TAbonent old{};
     std::memcpy(static_cast<void*>(&old), undone.restored.data(), kAbonentSize);
-    return start + QStringLiteral("запись %1 («%2») осталась прежней. Проверьте её.")
+    // A payment is written this way too, with its ledger line: neither was kept.
+    return start + QStringLiteral("запись %1 («%2») осталась прежней: её изменение, оплата, "
+                                  "отключение или включение не записаны. Проверьте её.")
                        .arg(position + 1)
                        .arg(fromCp(old.Fio.view()));
 }

@@ -98,6 +98,7 @@ private slots:
     void anEmptyAmountIsShownAndKeptEmpty();
     void aBadRecordOpensWithItsTextsAndIsSavedOnceFixed();
     void aFailedEditIsWrittenByTheNextOk();
+    void anEditCutShortIsUndoneAtTheNextStartAndSaidSo_data();
     void anEditCutShortIsUndoneAtTheNextStartAndSaidSo();
     void editWithoutDataFileWritesNothing();
     void aPhoneTheBoxCannotShowIsKept();
@@ -460,7 +461,22 @@ void SubscriberTest::aFailedEditIsWrittenByTheNextOk() {
 // An edit cut short where neither it nor its undoing could be finished (the disk failed for good
 // just after the record was written) leaves its journal; the next start puts the record back and
 // says what it undid, once.
+void SubscriberTest::anEditCutShortIsUndoneAtTheNextStartAndSaidSo_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("undone"); // what the message says was undone
+    QTest::newRow("an edit") << QStringLiteral("N7")
+                             << QStringLiteral("запись 2 («Абонент») осталась прежней: её "
+                                               "изменение, оплата, отключение или включение не "
+                                               "записаны. Проверьте её.");
+    QTest::newRow("an add") << QStringLiteral("N6")
+                            << QStringLiteral("добавление в конец списка не записано (новый "
+                                              "абонент или абоненты, загружаемые из таблицы). "
+                                              "Добавьте их ещё раз.");
+}
+
 void SubscriberTest::anEditCutShortIsUndoneAtTheNextStartAndSaidSo() {
+    QFETCH(QString, command);
+    QFETCH(QString, undone);
     struct FailingAfterTheRecord : FaultyFileSystem {
         bool dead = false;
         int unlink(const std::string& path) override {
@@ -491,7 +507,7 @@ void SubscriberTest::anEditCutShortIsUndoneAtTheNextStartAndSaidSo() {
             QTest::mouseClick(okButton(), Qt::LeftButton);
             dialog()->reject();
         });
-        f.trigger("N7");
+        f.trigger(qPrintable(command));
     }
     QCOMPARE(f.messages.size(), 1);
     QVERIFY(std::filesystem::exists("abonent-journal"));
@@ -500,8 +516,8 @@ void SubscriberTest::anEditCutShortIsUndoneAtTheNextStartAndSaidSo() {
     f.showMain();
     QCOMPARE(f.messages,
              QStringList{QStringLiteral("Изменение файла данных «abonent», прерванное до конца "
-                                        "(сбоем диска или выключением), отменено: запись 2 "
-                                        "(«Абонент») осталась прежней. Проверьте её.")});
+                                        "(сбоем диска или выключением), отменено: ") +
+                         undone});
     QCOMPARE(readFile("abonent"), fileOf(records));
     QVERIFY(!std::filesystem::exists("abonent-journal"));
     f.messages.clear();
