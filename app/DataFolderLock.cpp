@@ -6,7 +6,9 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <string>
 #include <sys/file.h>
 #include <unistd.h>
@@ -44,7 +46,7 @@ DataFolderLock::Taken DataFolderLock::take() {
         if (::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, who.data(), who.size(), 0) > 0)
             ::fsync(fd_);
     }
-    return writable ? Taken::Yes : Taken::NotPossible;
+    return Taken::Yes;
 }
 
 QString DataFolderLock::refusal() const {
@@ -57,7 +59,10 @@ QString DataFolderLock::refusal() const {
         const QString first = QString::fromLatin1(text, got > 0 ? got : 0).section(u'\n', 0, 0);
         bool number = false;
         const qint64 pid = first.toLongLong(&number);
-        if (number && pid > 0)
+        // The holder in a folder it cannot write leaves an earlier copy's number there: only a
+        // process that runs is named.
+        if (number && pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+            (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
             who = QStringLiteral(" (процесс %1)").arg(pid);
     }
     return QStringLiteral("Программа уже работает с данными этой папки%1. Перейдите в её окно: "

@@ -15,10 +15,12 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     enum class Taken {
+        // Held by this copy (in a folder it cannot write, the lock file does not name it).
         Yes,
         // Another running copy holds it.
         ByAnother,
-        // The folder holds no lock file and none can be made: nothing can be written there.
+        // No lock file can be opened (none there and none can be made, or a folder in its
+        // place): a second copy would not be kept out.
         NotPossible,
     };
     // Takes the current folder for this program, for as long as the object lives.

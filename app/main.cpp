@@ -1,5 +1,6 @@
 #include "AppWindows.h"
 #include "DataFolder.h"
+#include "DataFolderFiles.h"
 #include "DataFolderLock.h"
 #include "MessageBox.h"
 #include "StartCheck.h"
@@ -10,12 +11,21 @@
 
 namespace {
 
-QString readOnlyAtStart(const SubscriberStore& store) {
-    const auto why = store.whyReadOnly();
-    return (why ? fromCp(*why) + QLatin1Char(' ') : QString()) +
-           QStringLiteral("Программа работает только для чтения: список можно смотреть, но "
-                          "изменения не будут записаны, и второй экземпляр программы в этой "
-                          "папке не будет замечен.");
+// What the operator is told at start of a folder the program cannot write, or of a lock that
+// keeps no second copy out; nothing when neither is so.
+QString warningAtStart(const SubscriberStore& store, bool locked) {
+    const QString unguarded =
+        QStringLiteral("второй экземпляр программы в этой папке не будет замечен");
+    if (const auto why = store.whyReadOnly())
+        return fromCp(*why) +
+               QStringLiteral(" Программа работает только для чтения: список можно смотреть, но "
+                              "изменения не будут записаны") +
+               (locked ? QStringLiteral(".") : QStringLiteral(", и ") + unguarded + u'.');
+    if (!locked)
+        return QStringLiteral("Файл «%1» не удалось открыть: %2. Не запускайте программу с этой "
+                              "папкой дважды.")
+            .arg(QString::fromLatin1(kLockFileName), unguarded);
+    return {};
 }
 
 } // namespace
@@ -34,8 +44,9 @@ int main(int argc, char* argv[]) {
     }
     SubscriberStore store;
     // A folder the program cannot write to is said once: the list shows, nothing is changed.
-    if (taken == DataFolderLock::Taken::NotPossible)
-        MessageBox::information(nullptr, readOnlyAtStart(store));
+    if (const QString warning = warningAtStart(store, taken == DataFolderLock::Taken::Yes);
+        !warning.isEmpty())
+        MessageBox::information(nullptr, warning);
     AppWindows windows(store);
     StartCheck::arm(windows);
     windows.start();

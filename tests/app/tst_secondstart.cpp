@@ -9,7 +9,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +55,7 @@ private slots:
     void anEmptyOrUnreadableLockOfNoProcessIsTakenOver_data();
     void anEmptyOrUnreadableLockOfNoProcessIsTakenOver();
     void aFolderThatCannotBeWrittenIsSaidOnceAndShown();
+    void aFolderInPlaceOfTheLockLocksAndANumberOfNoProcessIsNotNamed();
 };
 
 void SecondStartTest::aSecondStartSaysSoAndTouchesNothing() {
@@ -152,6 +155,40 @@ void SecondStartTest::aFolderThatCannotBeWrittenIsSaidOnceAndShown() {
     QCOMPARE(program.exitCode(), 0);
     QFile::setPermissions(QDir::currentPath(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A folder in place of the lock file: it locks as a file would, so a second copy is kept out,
+// and the program says nothing of working read-only, for the data folder can be written. The
+// lock of a copy long gone is not named as the holder.
+void SecondStartTest::aFolderInPlaceOfTheLockLocksAndANumberOfNoProcessIsNotNamed() {
+    TempDir dir;
+    putFile(QStringLiteral("abonent"), QByteArray());
+    QVERIFY(QDir().mkdir(QString::fromLatin1(kLockFileName)));
+    {
+        DataFolderLock first, second;
+        QCOMPARE(first.take(), DataFolderLock::Taken::Yes);
+        QCOMPARE(second.take(), DataFolderLock::Taken::ByAnother);
+    }
+    QProcess program;
+    setUpProgram(program, /*startCheck=*/true);
+    program.start();
+    QVERIFY(program.waitForFinished(30000));
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(!said.contains(QStringLiteral("только для чтения")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("не будет замечен")), qPrintable(said));
+    QCOMPARE(program.exitCode(), 0);
+    QDir().rmdir(QString::fromLatin1(kLockFileName));
+
+    // Held, with the number of a process long gone in the file: the refusal names nobody.
+    putFile(QString::fromLatin1(kLockFileName), QByteArray("999999\ntelstation\nhost\n"));
+    const int fd = ::open(kLockFileName, O_RDONLY);
+    QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+    DataFolderLock second;
+    QCOMPARE(second.take(), DataFolderLock::Taken::ByAnother);
+    QCOMPARE(second.refusal(), QStringLiteral("Программа уже работает с данными этой папки. "
+                                              "Перейдите в её окно: второй экземпляр "
+                                              "закрывается, ничего не изменив."));
+    ::close(fd);
 }
 
 QTEST_GUILESS_MAIN(SecondStartTest)
