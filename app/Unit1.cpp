@@ -44,6 +44,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
@@ -829,8 +830,14 @@ void TForm1::ImportCsvClick() {
 void TForm1::RestoreClick() {
     const auto copies = store_.backups();
     if (copies.empty()) {
-        MessageBox::information(this, QStringLiteral("Резервных копий файла данных нет: папка "
-                                                     "«abonent-backups» пуста или её нет."));
+        const bool fileInPlace = QFileInfo(QString::fromLatin1(kBackupFolderName)).isFile();
+        MessageBox::information(
+            this, fileInPlace ? QStringLiteral("Резервных копий файла данных нет: на месте папки "
+                                               "«abonent-backups» лежит файл с тем же именем. "
+                                               "Уберите его, и программа снова будет сохранять "
+                                               "копии.")
+                              : QStringLiteral("Резервных копий файла данных нет: папка "
+                                               "«abonent-backups» пуста или её нет."));
         return;
     }
     std::vector<RestoreDialog::Copy> shown;

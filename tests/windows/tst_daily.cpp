@@ -853,6 +853,14 @@ void DailyTest::aBackupCopyIsPutBackFromTheMenu() {
     QCOMPARE(f.messages.size(), 1);
     QVERIFY(f.messages[0].startsWith(QStringLiteral("Резервных копий файла данных нет")));
     f.messages.clear();
+    // A file in the folder's place is named as the cause.
+    writeFile("abonent-backups", "not a folder");
+    f.trigger("RestoreAction");
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QStringLiteral("лежит файл с тем же именем")),
+             qPrintable(f.messages[0]));
+    f.messages.clear();
+    std::filesystem::remove("abonent-backups");
 
     std::filesystem::create_directory("abonent-backups");
     writeFile("abonent-backups/abonent-2026-12-16-084512", fileOf(numberedRecords(3)));
