@@ -35,6 +35,9 @@ constexpr auto kPaymentNotAnInteger =
     cpLiteral(u8"Сумма оплаты должна быть целым числом от -999999999 до 2147483647, не нулём, а "
               u8"введено «");
 constexpr auto kPaymentEnd = cpLiteral(u8"». Ничего не записано.");
+constexpr auto kLedgerIsFolder =
+    cpLiteral(u8"Оплата не принята: вместо журнала оплат «abonent-payments.csv» в папке лежит "
+              u8"папка с тем же именем. Уберите её. Ничего не записано.");
 constexpr auto kPaidNotAnInteger = cpLiteral(
     u8"Сумма, внесенная абонентом, записана не целым числом: сначала исправьте её в карточке "
     u8"абонента. Ничего не записано.");
@@ -71,6 +74,8 @@ SubscriberStore::Payment SubscriberStore::pay(int position, const TAbonent& show
     // a spreadsheet, say) does not stop a payment.
     checkAmounts(fields);
     requireWritable();
+    if (pathKind(kLedgerFileName) == PathKind::Folder)
+        throw AppError(kLedgerIsFolder.c_str());
     return during(kPaying, [&] {
         recoverInterruptedWrite(kDataFileName);
         TAbonent rec = recordOnDisk(position, shown);

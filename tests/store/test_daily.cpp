@@ -86,6 +86,16 @@ TEST_F(DailyTest, APaymentLeavesTheStoredTextsAsTheyAre) {
     EXPECT_EQ(store.record(0).Aktivnost.str(), cp(u"Вкл\t"));
 }
 
+// A folder where the ledger should be is named as the cause, and nothing is written.
+TEST_F(DailyTest, AFolderInTheLedgersPlaceIsNamed) {
+    const auto records = std::vector<TAbonent>{makeRecord(u"А", "1", "10", "0", u"Вкл")};
+    start(records);
+    std::filesystem::create_directory(kLedgerFileName);
+    const std::string message = messageOf([&] { store.pay(0, store.record(0), "5", at(3, 1)); });
+    EXPECT_NE(message.find(cp(u"лежит папка с тем же именем")), std::string::npos) << message;
+    EXPECT_EQ(readFile(kDataFileName), fileOf(records));
+}
+
 TEST_F(DailyTest, APaymentThatCannotBeStoredIsRefusedBeforeAnythingIsWritten) {
     // The amount that is no integer stops the load: last, so that it is shown.
     const auto records = std::vector<TAbonent>{makeRecord(u"А", "1", "0", "2147483000", u"Вкл"),
