@@ -439,10 +439,13 @@ void TForm1::FormClose() {
             SaveNastroi();
             break;
         } catch (const std::exception& e) {
+            // On a folder that cannot be written, why: the run-time's text only says access.
+            const auto why = store_.whyReadOnly();
             if (!MessageBox::question(
                     this,
-                    fromCp(e.what()) + QStringLiteral("\n\nПопробовать сохранить настройки ещё "
-                                                      "раз или закрыть программу без них?"),
+                    fromCp(e.what()) + (why ? u'\n' + fromCp(*why) : QString()) +
+                        QStringLiteral("\n\nПопробовать сохранить настройки ещё раз или "
+                                       "закрыть программу без них?"),
                     QStringLiteral("Повторить"), QStringLiteral("Закрыть без настроек")))
                 break;
         }

@@ -3,6 +3,7 @@
 #include "FaultyFileSystem.h"
 #include "Fonts.h"
 #include "FreeArea.h"
+#include "MemoryFileSystem.h"
 #include "Panel.h"
 #include "SettingsFile.h"
 #include "StandardDialogs.h"
@@ -88,6 +89,7 @@ private slots:
     void aShortFileFailsAtStartAndIsRepairedAtClose();
     void zeroValuesAreAppliedAsStored();
     void aFailedSaveOffersToTryAgainOrToCloseWithoutIt();
+    void aSaveOnAReadOnlyDiskSaysWhy();
     void aSaveTriedAgainOnceTheDiskTakesItIsWritten();
     void colourCommand();
     void fontCommand();
@@ -236,6 +238,22 @@ void AppearanceTest::aFailedSaveOffersToTryAgainOrToCloseWithoutIt() {
     // The old settings are still there, whole.
     QCOMPARE(readFile("NAstroiki"), before);
     QVERIFY(!QFile::exists(QStringLiteral("NAstroiki.new")));
+}
+
+// On a read-only disk the question says so, not only the run-time's «access denied».
+void AppearanceTest::aSaveOnAReadOnlyDiskSaysWhy() {
+    writeFile("NAstroiki", designFile());
+    f.showMain();
+    MemoryFileSystem fs;
+    fs.put("NAstroiki", designFile());
+    fs.setReadOnly(true);
+    ScopedFileSystem use(fs);
+    MessageBox::answerNextQuestion(false);
+    closeMain();
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].contains(QStringLiteral("диск подключён только для чтения")),
+             qPrintable(f.messages[0]));
+    QCOMPARE(fs.bytes("NAstroiki"), designFile());
 }
 
 void AppearanceTest::aSaveTriedAgainOnceTheDiskTakesItIsWritten() {
