@@ -137,18 +137,8 @@ Durability SubscriberStore::restore(const std::string& backupPath) {
         dataFileKind();
         // The data file about to be replaced is kept under a second name; the copy being put
         // back stays, even as the oldest of a full folder.
-        const bool backedUpBefore = backedUp_;
-        const std::string kept = backUpDataFile(BackupBy::Link, backupPath);
-        try {
-            const Durability made = copyFile(backupPath, kDataFileName, kCopyFileName);
-            current_ = false;
-            return made;
-        } catch (const InOutError&) {
-            if (!kept.empty())
-                fileSystem().unlink(kept);
-            backedUp_ = backedUpBefore;
-            throw;
-        }
+        return replaceKeepingLinkedBackup(
+            [&] { return copyFile(backupPath, kDataFileName, kCopyFileName); }, backupPath);
     });
 }
 

@@ -239,30 +239,34 @@ Durability SubscriberStore::remove(int position, const TAbonent& shown) {
         recoverInterruptedWrite(kDataFileName);
         const long long count = recordsInFile();
         recordOnDisk(position, shown);
-        // The old data file is about to lose its name: the backup folder keeps it by another.
-        const bool backedUpBefore = backedUp_;
-        const std::string kept = backUpDataFile(BackupBy::Link);
         // An incomplete last record is not copied.
         const ByteRanges stay = {{0, offsetOf(position)},
                                  {offsetOf(position + 1), offsetOf(count)}};
-        try {
-            const Durability made = replaceWithPartsOf(kDataFileName, kCopyFileName, stay);
-            current_ = false;
-            return made;
-        } catch (const InOutError&) {
-            // The data file keeps its name, and the changes to come would be written into its
-            // second name too: that is no copy of it. The run's next change copies it instead.
-            if (!kept.empty())
-                fileSystem().unlink(kept);
-            backedUp_ = backedUpBefore;
-            throw;
-        }
+        // The old data file is about to lose its name: the backup folder keeps it by another.
+        return replaceKeepingLinkedBackup(
+            [&] { return replaceWithPartsOf(kDataFileName, kCopyFileName, stay); });
     });
 }
 
 void SubscriberStore::backUpBeforeFirstChange() {
     if (!backedUp_)
         backUpDataFile(BackupBy::Copy);
+}
+
+Durability SubscriberStore::replaceKeepingLinkedBackup(const std::function<Durability()>& replace,
+                                                       const std::string& spare) {
+    const bool backedUpBefore = backedUp_;
+    const std::string kept = backUpDataFile(BackupBy::Link, spare);
+    try {
+        const Durability made = replace();
+        current_ = false;
+        return made;
+    } catch (const InOutError&) {
+        if (!kept.empty())
+            fileSystem().unlink(kept);
+        backedUp_ = backedUpBefore;
+        throw;
+    }
 }
 
 std::string SubscriberStore::backUpDataFile(BackupBy how, const std::string& spare) {

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,6 +129,12 @@ private:
     void requireWholeList() const;
     Durability overwriteWith(int position, const TAbonent& rec);
     std::string backUpDataFile(BackupBy how, const std::string& spare = {});
+    // Keeps the data file in the backup folder under a second name (a link; `spare` stays even
+    // as the oldest copy), then replaces it with `replace`. A replacement that fails takes the
+    // link back: the data file keeps its name, and the changes to come would be written into
+    // the second name too, which is no copy of it; the run's next change copies it instead.
+    Durability replaceKeepingLinkedBackup(const std::function<Durability()>& replace,
+                                          const std::string& spare = {});
     void backUpBeforeFirstChange();
 
     std::vector<TAbonent> records_;
